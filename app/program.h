@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+class TApplication;
+}
+
+namespace app {
+
+inline constexpr std::string_view ApplicationTitle = "Элементный состав";
+/// The reverse-DNS id of the program, its desktop entry and its icon.
+inline constexpr std::string_view ApplicationId = "io.github.elementalcomposition.Calculator";
+
+/// The message of a failure as the error box shows it: with a final full stop, unless it
+/// is empty or already ends in a character that sorts at or below ".".
+std::string WithFinalFullStop(std::string_view message);
+
+/// Shows a failure that escaped an event handler, with a clean floating-point status.
+void ReportFailure(std::string_view message);
+
+/// Start-up up to the event loop: the title, the reporting frame and the main form.
+void InitializeApplication(platform::TApplication& application);
+
+/// The whole program: start-up, the event loop, and the exit code when the window closes.
+int RunProgram(int& argc, char** argv);
+
+}  // namespace app

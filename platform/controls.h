@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace platform {
+
+class TForm;
+
+/// The root of everything a form owns; not copyable, owned through its owner.
+class TObject {
+public:
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+
+protected:
+    TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+/// A font as a form definition gives it. A negative height is the character (em) height
+/// in logical pixels, which is the only kind used here.
+struct TFont {
+    std::string_view Name;
+    int Height;
+    bool Bold = false;
+};
+
+/// Position and size in logical pixels (96 per inch), relative to the form's client area.
+struct TBounds {
+    int Left;
+    int Top;
+    int Width;
+    int Height;
+};
+
+/// What a form definition says of one control. An absent font means the form's own.
+struct TControlProps {
+    std::string_view Name;
+    TBounds Bounds;
+    std::string_view Text{};
+    std::optional<TFont> Font{};
+    bool AutoSize = false;
+    int MaxLength = 0;  ///< edits only; 0 means no limit
+    int TabOrder = -1;  ///< -1 for controls that never take the focus
+};
+
+/// A control on a form. The form owns it; the Qt widget behind it lives as long as it.
+class TControl : public TObject {
+public:
+    const std::string& Name() const { return name_; }
+    /// The control's own visibility: true while not hidden, even before the form shows.
+    bool Visible() const;
+    void SetVisible(bool visible);
+    TBounds Bounds() const;
+    int TabOrder() const { return tabOrder_; }
+    /// Whether Tab and Shift+Tab stop here.
+    bool TabStop() const;
+    TForm& Owner() const { return owner_; }
+    QWidget* Widget() const { return widget_; }
+
+protected:
+    TControl(TForm& owner, QWidget* widget, const TControlProps& props);
+
+private:
+    TForm& owner_;
+    QWidget* widget_;
+    std::string name_;
+    int tabOrder_;
+};
+
+/// A one-line entry. Entering it from the keyboard selects its whole text; a mouse click
+/// only places the caret.
+class TEdit : public TControl {
+public:
+    TEdit(TForm& owner, const TControlProps& props);
+    std::string Text() const;
+    void SetText(std::string_view text);
+};
+
+/// A caption drawn on the form's surface, top left in its box, never focused.
+class TLabel : public TControl {
+public:
+    TLabel(TForm& owner, const TControlProps& props);
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+};
+
+/// A caption in a box of its own that word-wraps and shows only the lines that fit whole.
+/// It is not a tab stop, but arrow keys can move the focus onto it.
+class TStaticText : public TControl {
+public:
+    TStaticText(TForm& owner, const TControlProps& props);
+    std::string Caption() const;
+};
+
+/// A push button. Its OnClick runs inside the application's exception frame.
+class TButton : public TControl {
+public:
+    TButton(TForm& owner, const TControlProps& props);
+    std::string Caption() const;
+    /// Runs OnClick as a click of the user would.
+    void Click();
+
+    TNotifyEvent OnClick;
+};
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/controls.h"
+
+class QWidget;
+
+namespace platform {
+
+class TFormWindow;
+
+/// What a form definition says of the form itself.
+struct TFormProps {
+    std::string_view Name;
+    std::string_view Caption;
+    int Left;
+    int Top;
+    int Width;   ///< outer size, frame included
+    int Height;
+    int ClientWidth;   ///< the client area to use while the frame's size is unknown
+    int ClientHeight;
+    TFont Font;
+};
+
+/// One row of a form definition: the published field that receives the control (its type
+/// names the control's class), the control's settings and, for a button, its handler.
+template <class Form>
+struct TControlDef {
+    std::variant<TLabel* Form::*, TStaticText* Form::*, TEdit* Form::*, TButton* Form::*> Field;
+    TControlProps Props;
+    void (Form::*OnClick)(TObject* sender) = nullptr;
+};
+
+/// A top-level window holding controls at fixed places on a surface of the button-face
+/// colour. A window made smaller than its controls scrolls instead of moving them.
+class TForm : public TObject {
+public:
+    explicit TForm(const TFormProps& props);
+    ~TForm() override;
+
+    void Show();
+    void Close();
+    std::string Caption() const;
+    const TFont& Font() const { return font_; }
+    /// Controls in the order of creation.
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    /// Moves the focus to the next (or previous) visible control in tab order, tab stops
+    /// or not, wrapping around.
+    void SelectNext(const TControl& current, bool forward);
+    QWidget* Widget() const;
+    QWidget* Surface() const { return surface_; }
+
+protected:
+    /// Creates the controls of a definition in its order and fills the published fields.
+    template <class Form>
+    void CreateControls(std::span<const TControlDef<Form>> definition);
+
+private:
+    void Adopt(std::unique_ptr<TControl> control);
+    void ArrangeControls();
+
+    TFont font_;
+    std::unique_ptr<TFormWindow> window_;
+    QWidget* surface_;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    std::vector<TControl*> tabOrder_;
+};
+
+template <class Form>
+void TForm::CreateControls(std::span<const TControlDef<Form>> definition) {
+    static_assert(std::is_base_of_v<TForm, Form>);
+    Form& self = static_cast<Form&>(*this);
+    for (const TControlDef<Form>& row : definition) {
+        std::visit(
+            [&](auto field) {
+                using Control = std::remove_pointer_t<std::remove_reference_t<decltype(self.*field)>>;
+                auto control = std::make_unique<Control>(*this, row.Props);
+                self.*field = control.get();
+                if constexpr (std::is_same_v<Control, TButton>) {
+                    if (row.OnClick != nullptr) {
+                        control->OnClick = [&self, handler = row.OnClick](TObject* sender) {
+                            (self.*handler)(sender);
+                        };
+                    }
+                }
+                Adopt(std::move(control));
+            },
+            row.Field);
+    }
+    ArrangeControls();
+}
+
+/// The one application object of the process: its title, its forms, the event loop and
+/// the frame around every event handler.
+class TApplication : public TObject {
+public:
+    /// Takes Qt's own standard options from the command line; the program has none.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string_view title);
+    /// The desktop entry the running program belongs to, by its id.
+    void SetDesktopFileName(std::string_view id);
+
+    /// Creates a form owned by the application; the first one becomes the main form.
+    template <class Form>
+    void CreateForm(Form*& reference) {
+        auto form = std::make_unique<Form>();
+        reference = form.get();
+        forms_.push_back(std::move(form));
+    }
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+    /// Shows the main form and runs the event loop until it closes; gives the exit code.
+    int Run();
+
+    /// The frame of an event: runs the handler and hands whatever it throws, as a message,
+    /// to OnException. Nothing escapes into Qt.
+    void Dispatch(const TNotifyEvent& handler, TObject* sender) noexcept;
+
+    /// Reports a failure through OnException, or shows its message as it is without one.
+    void HandleException(std::string_view message);
+
+    /// Reports a failure that escaped an event handler.
+    std::function<void(std::string_view message)> OnException;
+
+private:
+    class TQtApplication;
+    std::unique_ptr<TQtApplication> qt_;
+    std::string title_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+/// The application object, from its construction to its end.
+extern TApplication* Application;
+
+}  // namespace platform

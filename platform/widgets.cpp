@@ -1,0 +1,171 @@
+#include "platform/widgets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <array>
+#include <set>
+
+#include "platform/forms.h"
+
+namespace platform {
+
+namespace {
+
+// Font files of families that desktops lack under their own name but that a Debian
+// package ships outside fontconfig's search path (fonts-wine's Tahoma metric clone).
+struct TFontFiles {
+    std::string_view Family;
+    std::array<std::string_view, 2> Files;
+};
+constexpr std::array<TFontFiles, 1> kBundledFonts{{{"Tahoma", {"tahoma.ttf", "tahomabd.ttf"}}}};
+constexpr std::array<std::string_view, 2> kBundledFontDirs{"/usr/share/wine/fonts",
+                                                            "/usr/local/share/wine/fonts"};
+
+void AddFamilyIfMissing(const QString& family) {
+    static std::set<QString> checked;
+    if (!checked.insert(family).second || QFontDatabase::hasFamily(family)) {
+        return;
+    }
+    for (const TFontFiles& bundled : kBundledFonts) {
+        if (family != ToQString(bundled.Family)) {
+            continue;
+        }
+        for (std::string_view dir : kBundledFontDirs) {
+            for (std::string_view file : bundled.Files) {
+                const QString path = QDir(ToQString(dir)).filePath(ToQString(file));
+                if (QFileInfo::exists(path)) {
+                    QFontDatabase::addApplicationFont(path);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont ResolveFont(const TFont& font) {
+    const QString family = ToQString(font.Name);
+    AddFamilyIfMissing(family);
+    QFont resolved(family);
+    resolved.setStyleHint(QFont::SansSerif);
+    resolved.setPixelSize(-font.Height);
+    resolved.setBold(font.Bold);
+    return resolved;
+}
+
+TFormWindow::TFormWindow(int outerWidth, int outerHeight) : outerSize_(outerWidth, outerHeight) {}
+
+bool TFormWindow::event(QEvent* event) {
+    if (!outerSizeFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                              event->type() == QEvent::Show)) {
+        FitOuterSize();
+    }
+    return QScrollArea::event(event);
+}
+
+// The designed size is the outer one; the frame is known only once the window manager
+// has framed the window, so the client area is set again then, once.
+void TFormWindow::FitOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty()) {
+        return;
+    }
+    outerSizeFitted_ = true;
+    resize(outerSize_ - frame);
+}
+
+void TSurface::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), palette().button());
+}
+
+// A keyboard entry selects the whole text; a mouse click, or the window getting back the
+// focus it had, leaves the caret alone.
+void TEditWidget::focusInEvent(QFocusEvent* event) {
+    const bool returning = focusLeftWithWindow_ && (event->reason() == Qt::ActiveWindowFocusReason ||
+                                                    event->reason() == Qt::PopupFocusReason);
+    focusLeftWithWindow_ = false;
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && !returning) {
+        selectAll();
+    }
+}
+
+void TEditWidget::focusOutEvent(QFocusEvent* event) {
+    focusLeftWithWindow_ = event->reason() == Qt::ActiveWindowFocusReason ||
+                           event->reason() == Qt::PopupFocusReason;
+    QLineEdit::focusOutEvent(event);
+}
+
+bool WalkOnArrowKey(TControl& control, QKeyEvent* event) {
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
+        return false;
+    }
+    switch (event->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            control.Owner().SelectNext(control, true);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            control.Owner().SelectNext(control, false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+TStaticTextWidget::TStaticTextWidget(TControl& control, QWidget* parent)
+    : QLabel(parent), control_(control) {}
+
+// Word-wrapped like the label it is, but only whole lines are drawn: a line that the box
+// would cut is left out, except the first.
+void TStaticTextWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    QTextLayout layout(text(), font(), this);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    int wholeLines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        if (wholeLines > 0 && top + line.height() > height()) {
+            break;
+        }
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+        ++wholeLines;
+    }
+    layout.endLayout();
+    for (int i = 0; i < wholeLines; ++i) {
+        layout.lineAt(i).draw(&painter, QPointF(0, 0));
+    }
+}
+
+void TStaticTextWidget::keyPressEvent(QKeyEvent* event) {
+    if (!WalkOnArrowKey(control_, event)) {
+        QLabel::keyPressEvent(event);
+    }
+}
+
+TButtonWidget::TButtonWidget(TControl& control, QWidget* parent)
+    : QPushButton(parent), control_(control) {}
+
+void TButtonWidget::keyPressEvent(QKeyEvent* event) {
+    if (!WalkOnArrowKey(control_, event)) {
+        QPushButton::keyPressEvent(event);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "ui/Unit1.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "calc/composition.h"
+#include "calc/number_text.h"
+#include "platform/dialogs.h"
+#include "platform/regional.h"
+#include "ui/Unit1_definition.h"
+
+using platform::TEdit;
+using platform::TLabel;
+using platform::TObject;
+using platform::TStaticText;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+/// The controls of one element, in the order of the element table.
+struct TElementColumn {
+    TEdit* TForm1::*Entry;
+    TStaticText* TForm1::*Letter;
+    TLabel* TForm1::*Fraction;
+};
+
+constexpr std::array<TElementColumn, calc::ElementCount> kColumns{{
+    {&TForm1::Edit1, &TForm1::StaticText1, &TForm1::Label2},
+    {&TForm1::Edit2, &TForm1::StaticText2, &TForm1::Label3},
+    {&TForm1::Edit3, &TForm1::StaticText3, &TForm1::Label4},
+    {&TForm1::Edit4, &TForm1::StaticText4, &TForm1::Label5},
+    {&TForm1::Edit5, &TForm1::StaticText5, &TForm1::Label6},
+}};
+
+// Compared as text: "00", "0,0" or " 0" are counts, not an empty entry.
+constexpr std::string_view kZeroText = "0";
+constexpr std::string_view kBlankCaption = " ";
+
+}  // namespace
+
+TForm1::TForm1() : TForm(Form1Props) { CreateControls<TForm1>(Form1Controls); }
+
+void TForm1::Button1Click(TObject*) { Close(); }
+
+// Every failure and the notice come before the first change, so a refused calculation
+// leaves the window as it was.
+void TForm1::Button2Click(TObject*) {
+    const std::string separator = platform::DecimalSeparator();
+    std::array<std::string, calc::ElementCount> texts;
+    std::array<double, calc::ElementCount> counts{};
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        texts[i] = (this->*kColumns[i].Entry)->Text();
+        counts[i] = calc::ParseCount(texts[i], separator);
+    }
+    if (std::ranges::all_of(texts, [](const std::string& text) { return text == kZeroText; })) {
+        platform::ShowNotice("Введите значения");
+        return;
+    }
+    const calc::TComposition composition = calc::CalcComposition(counts);
+
+    Label1->SetCaption(calc::FormatFixed(composition.MolarMass, 7, 0, separator) + " гр/моль");
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        (this->*kColumns[i].Fraction)
+            ->SetCaption(calc::FormatFixed(composition.Fractions[i], 4, 2, separator) + " %");
+    }
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        if (texts[i] == kZeroText) {
+            (this->*kColumns[i].Entry)->SetVisible(false);
+            (this->*kColumns[i].Letter)->SetVisible(false);
+            (this->*kColumns[i].Fraction)->SetVisible(false);
+        }
+    }
+}
+
+void TForm1::Button3Click(TObject*) {
+    for (const TElementColumn& column : kColumns) {
+        (this->*column.Entry)->SetText(kZeroText);
+    }
+    for (const TElementColumn& column : kColumns) {
+        (this->*column.Entry)->SetVisible(true);
+    }
+    for (const TElementColumn& column : kColumns) {
+        (this->*column.Letter)->SetVisible(true);
+    }
+    Label1->SetVisible(true);
+    for (const TElementColumn& column : kColumns) {
+        (this->*column.Fraction)->SetVisible(true);
+    }
+    Label1->SetCaption(kBlankCaption);
+    for (const TElementColumn& column : kColumns) {
+        (this->*column.Fraction)->SetCaption(kBlankCaption);
+    }
+}
