@@ -42,12 +42,13 @@ void ThrowOnFailureFlags() {
 }  // namespace
 
 TComposition CalcComposition(const std::array<double, 5>& counts) {
+    // Cleared before any throw, so that earlier arithmetic's flags never outlive a failure.
+    std::feclearexcept(FE_ALL_EXCEPT);
     for (double count : counts) {
         if (!std::isfinite(count)) {
             throw EInvalidOp();
         }
     }
-    std::feclearexcept(FE_ALL_EXCEPT);
 
     std::array<long double, ElementCount> products{};
     long double sum = 0.0L;
