@@ -25,12 +25,12 @@ void InitializeApplication(platform::TApplication& application) {
     application.SetTitle(ApplicationTitle);
     application.SetDesktopFileName(ApplicationId);
     application.OnException = ReportFailure;
-    application.CreateForm(Form1);
 }
 
 int RunProgram(int& argc, char** argv) {
     platform::TApplication application(argc, argv);
     InitializeApplication(application);
+    application.CreateForm(Form1);
     return application.Run();
 }
 

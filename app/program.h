@@ -20,7 +20,7 @@ std::string WithFinalFullStop(std::string_view message);
 /// Shows a failure that escaped an event handler, with a clean floating-point status.
 void ReportFailure(std::string_view message);
 
-/// Start-up up to the event loop: the title, the reporting frame and the main form.
+/// The application's settings: its title, its desktop id and the reporting frame.
 void InitializeApplication(platform::TApplication& application);
 
 /// The whole program: start-up, the event loop, and the exit code when the window closes.

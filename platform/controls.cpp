@@ -78,6 +78,12 @@ TBounds TControl::Bounds() const {
 
 bool TControl::TabStop() const { return (widget_->focusPolicy() & Qt::TabFocus) != 0; }
 
+void TControl::SetHint(std::string_view hint) { widget_->setToolTip(ToQString(hint)); }
+
+void TControl::SetAccessibleDescription(std::string_view description) {
+    widget_->setAccessibleDescription(ToQString(description));
+}
+
 TEdit::TEdit(TForm& owner, const TControlProps& props)
     : TControl(owner, NewEdit(owner, props), props) {}
 
@@ -105,6 +111,10 @@ TStaticText::TStaticText(TForm& owner, const TControlProps& props)
 
 std::string TStaticText::Caption() const {
     return static_cast<const QLabel*>(Widget())->text().toStdString();
+}
+
+void TStaticText::SetFocusControl(TControl& control) {
+    static_cast<QLabel*>(Widget())->setBuddy(control.Widget());
 }
 
 TButton::TButton(TForm& owner, const TControlProps& props)

@@ -64,6 +64,10 @@ public:
     bool TabStop() const;
     TForm& Owner() const { return owner_; }
     QWidget* Widget() const { return widget_; }
+    /// The tooltip; assistive technology reads it as the description too.
+    void SetHint(std::string_view hint);
+    /// What assistive technology says of the control beyond its name.
+    void SetAccessibleDescription(std::string_view description);
 
 protected:
     TControl(TForm& owner, QWidget* widget, const TControlProps& props);
@@ -98,6 +102,8 @@ class TStaticText : public TControl {
 public:
     TStaticText(TForm& owner, const TControlProps& props);
     std::string Caption() const;
+    /// The control this caption names: its accessible name comes from the caption.
+    void SetFocusControl(TControl& control);
 };
 
 /// A push button. Its OnClick runs inside the application's exception frame.

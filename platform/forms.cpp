@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <algorithm>
+#include <ranges>
 #include <exception>
 
 #include "platform/dialogs.h"
@@ -12,6 +13,16 @@
 namespace platform {
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Every form alive, owned by the application or not, in the order of creation.
+std::vector<TForm*>& LiveForms() {
+    static std::vector<TForm*> forms;
+    return forms;
+}
+
+}  // namespace
 
 TForm::TForm(const TFormProps& props)
     : font_(props.Font),
@@ -28,9 +39,10 @@ TForm::TForm(const TFormProps& props)
     window_->setWidget(surface_);
     window_->move(props.Left, props.Top);
     window_->resize(props.ClientWidth, props.ClientHeight);
+    LiveForms().push_back(this);
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() { std::erase(LiveForms(), this); }
 
 void TForm::Show() {
     const auto firstTabStop = std::ranges::find_if(
@@ -74,7 +86,10 @@ void TForm::ArrangeControls() {
         extent = extent.expandedTo(QSize(box.x() + box.width(), box.y() + box.height()));
         if (control->TabOrder() >= 0) {
             tabOrder_.push_back(control.get());
-        } else {
+        }
+    }
+    for (const auto& control : std::ranges::reverse_view(controls_)) {
+        if (control->TabOrder() < 0) {
             control->Widget()->lower();
         }
     }
@@ -91,8 +106,8 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::LocaleChange) {
-            ReadRegionalSettings();
+        if (event->type() == QEvent::LocaleChange && Application != nullptr) {
+            Application->RegionalSettingsChanged();
         }
         return QApplication::event(event);
     }
@@ -102,6 +117,11 @@ TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<TQtApplication>(argc, argv)) {
     Application = this;
     ReadRegionalSettings();
+    WatchTerminationRequests(qt_.get(), [this] {
+        if (MainForm() != nullptr) {
+            MainForm()->Close();
+        }
+    });
 }
 
 TApplication::~TApplication() {
@@ -135,6 +155,13 @@ void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) noexce
         HandleException(failure.what());
     } catch (...) {
         HandleException({});
+    }
+}
+
+void TApplication::RegionalSettingsChanged() {
+    ReadRegionalSettings();
+    for (TForm* form : LiveForms()) {
+        Dispatch(form->OnRegionalSettingsChange, form);
     }
 }
 

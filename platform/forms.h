@@ -58,6 +58,9 @@ public:
     QWidget* Widget() const;
     QWidget* Surface() const { return surface_; }
 
+    /// Runs after the regional settings have been read again.
+    TNotifyEvent OnRegionalSettingsChange;
+
 protected:
     /// Creates the controls of a definition in its order and fills the published fields.
     template <class Form>
@@ -129,6 +132,9 @@ public:
 
     /// Reports a failure through OnException, or shows its message as it is without one.
     void HandleException(std::string_view message);
+
+    /// Reads the regional settings again and tells every form.
+    void RegionalSettingsChanged();
 
     /// Reports a failure that escaped an event handler.
     std::function<void(std::string_view message)> OnException;

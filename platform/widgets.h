@@ -15,6 +15,10 @@ namespace platform {
 QFont ResolveFont(const TFont& font);
 QString ToQString(std::string_view text);
 
+/// A session ending (SIGTERM, as logind and session managers send it) is a close request:
+/// `onRequest` runs in the event loop.
+void WatchTerminationRequests(QObject* owner, std::function<void()> onRequest);
+
 /// The form's window: a scroll area whose viewport holds the control surface.
 class TFormWindow : public QScrollArea {
 public:

@@ -40,7 +40,37 @@ constexpr std::string_view kBlankCaption = " ";
 
 }  // namespace
 
-TForm1::TForm1() : TForm(Form1Props) { CreateControls<TForm1>(Form1Controls); }
+TForm1::TForm1() : TForm(Form1Props) {
+    CreateControls<TForm1>(Form1Controls);
+    DescribeControls();
+    ShowElementHints();
+    OnRegionalSettingsChange = [this](TObject*) { ShowElementHints(); };
+}
+
+// Names and descriptions for assistive technology: an entry is named by its letter, and
+// every number says which element it belongs to.
+void TForm1::DescribeControls() {
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        const std::string element(calc::ElementTable[i].Name);
+        (this->*kColumns[i].Letter)->SetFocusControl(*(this->*kColumns[i].Entry));
+        (this->*kColumns[i].Entry)->SetAccessibleDescription(element + ": число атомов");
+        (this->*kColumns[i].Fraction)->SetAccessibleDescription(element + ": массовая доля");
+    }
+    Label1->SetAccessibleDescription(StaticText6->Caption());
+    StaticText6->SetHint(StaticText6->Caption());
+}
+
+// Each letter tells the element and the atomic mass the results use, which is why they
+// differ a little from tables with finer masses.
+void TForm1::ShowElementHints() {
+    const std::string separator = platform::DecimalSeparator();
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        const calc::TElement& element = calc::ElementTable[i];
+        (this->*kColumns[i].Letter)
+            ->SetHint(std::string(element.Name) + ", " +
+                      calc::FormatFixed(element.AtomicMass, 4, 2, separator));
+    }
+}
 
 void TForm1::Button1Click(TObject*) { Close(); }
 

@@ -36,6 +36,10 @@ public:
     void Button2Click(platform::TObject* Sender);
     /// Reset: every entry "0", every control visible, every result blank.
     void Button3Click(platform::TObject* Sender);
+
+private:
+    void DescribeControls();
+    void ShowElementHints();
 };
 
 extern TForm1* Form1;
