@@ -38,7 +38,8 @@ double ParseCount(std::string_view text, std::string_view separator);
 /// decimals, rounded half away from zero on its 18-significant-digit expansion.
 ///
 /// Fixed form when the rounded value's decimal exponent fits the precision, else the
-/// exponent form "d[<sep>ddd]E<exp>" with the exponent padded to `digits` digits (up to 4).
+/// exponent form "d[<sep>ddd]E<exp>", the exponent zero-padded to `digits` digits when
+/// `digits` is at most 4 and not padded otherwise.
 /// Trailing zeros of the significant digits are dropped; a zero, including a negative
 /// value that rounds to zero, has no minus sign.
 /// Ex (separator ","): (180.18, 7, 0) -> "180", (9999999.6, 7, 0) -> "1E7",
