@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""Reads and drives the running program through the desktop's accessibility bus (AT-SPI),
+as a screen reader or an outside test tool would.
+
+Usage: tests/accessibility_test.py PROGRAM. It runs itself again inside a session bus of
+its own. Exits 77 (skipped) where the machine lacks what it needs, except in CI, where that
+is a failure.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+IN_CI = os.environ.get("CI") == "true"
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(1 if IN_CI else SKIP)
+
+
+PRIVATE_BUS_MARK = "ACCESSIBILITY_TEST_PRIVATE_BUS"
+if not os.environ.get(PRIVATE_BUS_MARK):
+    if shutil.which("dbus-run-session") is None:
+        skip("dbus-run-session is not installed")
+    os.environ[PRIVATE_BUS_MARK] = "1"
+    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
+
+try:
+    import pyatspi
+except ImportError:
+    skip("python3-pyatspi is not installed")
+
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+if shutil.which("Xvfb") is None:
+    skip("Xvfb is not installed")
+if not os.path.exists(LAUNCHER):
+    skip("at-spi2-core is not installed")
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(find, what, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def by_role(node, role):
+    return [n for n in descendants(node) if n.getRole() == role]
+
+
+def named(nodes, name):
+    matches = [n for n in nodes if n.name == name]
+    return matches[0] if matches else None
+
+
+def application_of(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def press(button):
+    button.queryAction().doAction(0)
+
+
+def set_text(entry, text):
+    entry.queryEditableText().setTextContents(text)
+
+
+def start_display():
+    """A private X server on a free display, ready when it names the display."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"], pass_fds=[write_end],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as announced:
+        number = announced.readline().strip()
+    if not number:
+        skip("Xvfb did not start")
+    return f":{number}", server
+
+
+def dialog_text(app):
+    def find():
+        for node in descendants(app):
+            if node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                return node
+        return None
+
+    dialog = wait_for(find, "a dialog")
+    texts = [n.name for n in by_role(dialog, pyatspi.ROLE_LABEL) if n.name]
+    return dialog, texts
+
+
+def close_dialog(dialog):
+    press(named(by_role(dialog, pyatspi.ROLE_PUSH_BUTTON), "OK"))
+
+
+def main(program):
+    display, server = start_display()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="ru_RU.UTF-8",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env.pop("LC_ALL", None)
+    env.pop("LC_NUMERIC", None)
+    bus = subprocess.Popen([LAUNCHER, "--launch-immediately"], env=env)
+    calculator = None
+    try:
+        time.sleep(0.3)
+        calculator = subprocess.Popen([program], env=env)
+        app = wait_for(lambda: application_of(calculator.pid), "the program on the bus")
+        frame = wait_for(lambda: named(by_role(app, pyatspi.ROLE_FILLER) + by_role(app, pyatspi.ROLE_FRAME),
+                                       "Элементный состав") or app.getChildAtIndex(0), "the window")
+        check(frame.name == "Элементный состав", f"window named {frame.name!r}")
+
+        elements = [("C", "Углерод"), ("H", "Водород"), ("O", "Кислород"), ("N", "Азот"), ("S", "Сера")]
+        entries = wait_for(lambda: by_role(app, pyatspi.ROLE_TEXT), "the entries")
+        letters = by_role(app, pyatspi.ROLE_LABEL)
+        check([e.name for e in entries] == [s for s, _ in elements], "entries named by their letters")
+        for entry, (symbol, name) in zip(entries, elements):
+            check(entry.description == f"{name}: число атомов", f"{symbol} entry described as {name}")
+            targets = [r.getTarget(0).name for r in entry.getRelationSet()
+                       if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+            check(targets == [symbol], f"{symbol} entry labelled by its letter")
+            letter = named(letters, symbol)
+            check(letter is not None and letter.description.startswith(f"{name}, "),
+                  f"letter {symbol} tells the element and its mass: {letter.description!r}")
+        buttons = [b.name for b in by_role(app, pyatspi.ROLE_PUSH_BUTTON)]
+        check(buttons == ["Выход", "Расчёт", "Сброс"], f"buttons {buttons}")
+
+        for entry, text in zip(entries, ["6", "12", "6", "0", "0"]):
+            set_text(entry, text)
+        press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
+        molar = wait_for(lambda: named(by_role(app, pyatspi.ROLE_LABEL), "180 гр/моль"), "the molar mass")
+        check(molar.description == "Молярная масса соединения", "molar mass described")
+        results = {n.description: n.name for n in by_role(app, pyatspi.ROLE_LABEL)
+                   if n.description.endswith("массовая доля")}
+        check(results.get("Углерод: массовая доля") == "39,99 %", f"carbon fraction {results}")
+        check(results.get("Водород: массовая доля") == "6,73 %", "hydrogen fraction")
+        check(results.get("Кислород: массовая доля") == "53,28 %", "oxygen fraction")
+
+        press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Сброс"))
+        press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
+        dialog, texts = dialog_text(app)
+        check(dialog.name == "Элементный состав" and "Введите значения" in texts,
+              f"notice readable: {dialog.name!r} {texts}")
+        close_dialog(dialog)
+
+        set_text(wait_for(lambda: by_role(app, pyatspi.ROLE_TEXT), "the entries")[0], "00")
+        press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
+        dialog, texts = dialog_text(app)
+        check("Invalid floating point operation." in texts, f"error box readable: {texts}")
+        close_dialog(dialog)
+
+        press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Выход"))
+        check(calculator.wait(timeout=10) == 0, "Выход ends the program with exit code 0")
+    finally:
+        if calculator is not None and calculator.poll() is None:
+            calculator.kill()
+        bus.terminate()
+        server.terminate()
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))

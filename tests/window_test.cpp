@@ -1,0 +1,471 @@
+// The window as a user meets it: its controls, keyboard and focus, the dialogs and the
+// decimal separator.
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <cfenv>
+#include <stdexcept>
+
+#include "platform/regional.h"
+#include "tests/window_fixture.h"
+
+using window_test::FocusedControl;
+using window_test::PressKey;
+using window_test::Snapshot;
+using window_test::TypeText;
+
+namespace {
+
+QString ClassOf(const platform::TControl& control) {
+    if (dynamic_cast<const platform::TEdit*>(&control)) return "TEdit";
+    if (dynamic_cast<const platform::TLabel*>(&control)) return "TLabel";
+    if (dynamic_cast<const platform::TStaticText*>(&control)) return "TStaticText";
+    if (dynamic_cast<const platform::TButton*>(&control)) return "TButton";
+    return "?";
+}
+
+QString TextOf(const platform::TControl& control) {
+    if (auto* edit = dynamic_cast<const platform::TEdit*>(&control)) {
+        return QString::fromStdString(edit->Text());
+    }
+    if (auto* label = dynamic_cast<const platform::TLabel*>(&control)) {
+        return QString::fromStdString(label->Caption());
+    }
+    if (auto* text = dynamic_cast<const platform::TStaticText*>(&control)) {
+        return QString::fromStdString(text->Caption());
+    }
+    return QString::fromStdString(static_cast<const platform::TButton&>(control).Caption());
+}
+
+bool TahomaRequired() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+
+platform::TControl* Control(const TForm1& form, const QString& name) {
+    for (const auto& control : form.Controls()) {
+        if (QString::fromStdString(control->Name()) == name) return control.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class WindowTest : public window_test::TWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void fontsAreTahoma();
+    void windowFrame();
+    void captionShowsWholeLinesOnly_data();
+    void captionShowsWholeLinesOnly();
+    void smallWindowScrolls();
+    void startsInCarbonWithTextSelected();
+    void entriesTakeFourCharacters();
+    void mouseClickPlacesCaretKeyboardSelects();
+    void tabOrderSkipsHiddenAndStaticTexts();
+    void arrowKeysWalkAllControls_data();
+    void arrowKeysWalkAllControls();
+    void arrowKeysInAnEditMoveTheCaret();
+    void enterInAnEditRunsNothing();
+    void spacePressesTheFocusedButton();
+    void noticeClosesWithEnterAndEsc();
+    void errorBoxReportsTheFailure_data();
+    void errorBoxReportsTheFailure();
+    void failureLeavesCleanFloatingPointStatus();
+    void separatorFromTheEnvironment();
+    void separatorFromLocales_data();
+    void separatorFromLocales();
+    void separatorReadAgainOnLocaleChange();
+};
+
+void WindowTest::controlsAsDesigned_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("tabOrder");
+    QTest::addColumn<bool>("tabStop");
+    struct Row {
+        const char* name;
+        const char* className;
+        QRect bounds;
+        const char* text;
+        int pixelSize;
+        bool bold;
+        int tabOrder;
+        bool tabStop;
+    };
+    const Row rows[] = {
+        {"Label1", "TLabel", {249, 100, 90, 20}, "", 13, false, -1, false},
+        {"Label2", "TLabel", {40, 60, 55, 20}, "", 13, false, -1, false},
+        {"Label3", "TLabel", {130, 60, 55, 20}, "", 13, false, -1, false},
+        {"Label4", "TLabel", {220, 60, 55, 20}, "", 13, false, -1, false},
+        {"Label5", "TLabel", {310, 60, 55, 20}, "", 13, false, -1, false},
+        {"Label6", "TLabel", {400, 60, 55, 20}, "", 13, false, -1, false},
+        {"StaticText1", "TStaticText", {20, 21, 12, 20}, "C", 13, true, 0, false},
+        {"StaticText2", "TStaticText", {110, 21, 13, 20}, "H", 13, true, 1, false},
+        {"StaticText3", "TStaticText", {200, 21, 13, 20}, "O", 13, true, 2, false},
+        {"StaticText4", "TStaticText", {290, 21, 12, 20}, "N", 13, true, 3, false},
+        {"StaticText5", "TStaticText", {380, 21, 12, 20}, "S", 13, true, 4, false},
+        {"Edit1", "TEdit", {40, 20, 50, 20}, "0", 13, false, 5, true},
+        {"Button1", "TButton", {380, 140, 75, 25}, "Выход", 11, false, 6, true},
+        {"Edit2", "TEdit", {130, 20, 50, 20}, "0", 13, false, 7, true},
+        {"Edit3", "TEdit", {220, 20, 50, 20}, "0", 13, false, 8, true},
+        {"Edit4", "TEdit", {310, 20, 50, 20}, "0", 13, false, 9, true},
+        {"Edit5", "TEdit", {400, 20, 50, 20}, "0", 13, false, 10, true},
+        {"Button2", "TButton", {40, 140, 75, 25}, "Расчёт", 11, false, 11, true},
+        {"StaticText6", "TStaticText", {139, 100, 110, 20}, "Молярная масса соединения", 13, false,
+         12, false},
+        {"Button3", "TButton", {210, 140, 75, 25}, "Сброс", 11, false, 13, true},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << index++ << QString(row.className) << row.bounds
+                                << QString::fromUtf8(row.text) << row.pixelSize << row.bold
+                                << row.tabOrder << row.tabStop;
+    }
+}
+
+void WindowTest::controlsAsDesigned() {
+    QFETCH(int, index);
+    QFETCH(QString, className);
+    QFETCH(QRect, bounds);
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(int, tabOrder);
+    QFETCH(bool, tabStop);
+    QCOMPARE(Form().Controls().size(), std::size_t{20});
+    const platform::TControl& control = *Form().Controls().at(static_cast<std::size_t>(index));
+    QCOMPARE(QString::fromStdString(control.Name()), QString(QTest::currentDataTag()));
+    QCOMPARE(control.Widget()->objectName(), QString(QTest::currentDataTag()));
+    QCOMPARE(ClassOf(control), className);
+    QCOMPARE(control.Widget()->geometry(), bounds);
+    QCOMPARE(control.Widget()->parentWidget(), Form().Surface());
+    QCOMPARE(TextOf(control), text);
+    QCOMPARE(control.Widget()->font().pixelSize(), pixelSize);
+    QCOMPARE(control.Widget()->font().bold(), bold);
+    QCOMPARE(control.TabOrder(), tabOrder);
+    QCOMPARE(control.TabStop(), tabStop);
+    QVERIFY(control.Visible());
+    QVERIFY(control.Widget()->isVisible());
+    if (auto* edit = qobject_cast<QLineEdit*>(control.Widget())) {
+        QCOMPARE(edit->maxLength(), 4);
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control.Widget())) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+void WindowTest::fontsAreTahoma() {
+    const QString family = QFontInfo(Form().Edit1->Widget()->font()).family();
+    if (family != QLatin1String("Tahoma") && !TahomaRequired()) {
+        QSKIP("no Tahoma-metric font on this machine (Debian: fonts-wine)");
+    }
+    for (const auto& control : Form().Controls()) {
+        QCOMPARE(QFontInfo(control->Widget()->font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(control->Widget()->font()).bold(), control->Widget()->font().bold());
+    }
+    // The molar-mass caption shows its first two words whole and nothing of the third.
+    const QFontMetrics metrics(Form().StaticText6->Widget()->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Молярная масса")), 97);
+}
+
+void WindowTest::windowFrame() {
+    QWidget* window = Form().Widget();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Элементный состав"));
+    QCOMPARE(QString::fromStdString(Form().Caption()), QStringLiteral("Элементный состав"));
+    QCOMPARE(window->objectName(), QStringLiteral("Form1"));
+    const Qt::WindowFlags flags = window->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType absent : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+        QVERIFY2(!flags.testFlag(absent), qPrintable(QString::number(absent, 16)));
+    }
+    QCOMPARE(window->frameGeometry().topLeft(), QPoint(457, 478));
+    // The designed outer size where the frame is known, else the designed client area.
+    if (window->frameGeometry().size() != window->size()) {
+        QCOMPARE(window->frameGeometry().size(), QSize(500, 220));
+    } else {
+        QCOMPARE(window->size(), QSize(484, 181));
+    }
+    QCOMPARE(window->layoutDirection(), Qt::LeftToRight);
+    QVERIFY(window->minimumSize().width() < 484 && window->maximumSize().width() > 500);
+    const QImage surface = Form().Surface()->grab().toImage();
+    QCOMPARE(surface.pixelColor(5, 5), Form().Surface()->palette().color(QPalette::Button));
+    QCOMPARE(Form().Label2->Widget()->palette().color(QPalette::WindowText),
+             QApplication::palette().color(QPalette::WindowText));
+}
+
+void WindowTest::captionShowsWholeLinesOnly_data() {
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("as designed") << 13;
+    QTest::newRow("wider font") << 15;
+}
+
+// Whatever the font, the one-line box shows the first line whole and not the top of the
+// next: everything below the first line stays the form colour.
+void WindowTest::captionShowsWholeLinesOnly() {
+    QFETCH(int, pixelSize);
+    QWidget* caption = Form().StaticText6->Widget();
+    QFont font = caption->font();
+    font.setPixelSize(pixelSize);
+    caption->setFont(font);
+    const int lineHeight = QFontMetrics(font).height();
+    QVERIFY(lineHeight < caption->height() && 2 * lineHeight > caption->height());
+    const QImage image = caption->grab().toImage();
+    const QColor background = Form().Surface()->palette().color(QPalette::Button);
+    int inkInFirstLine = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == background) continue;
+            QVERIFY2(y < lineHeight, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+            ++inkInFirstLine;
+        }
+    }
+    QVERIFY(inkInFirstLine > 0);
+}
+
+void WindowTest::smallWindowScrolls() {
+    auto* window = static_cast<QScrollArea*>(Form().Widget());
+    QVERIFY(!window->horizontalScrollBar()->isVisible());
+    QVERIFY(!window->verticalScrollBar()->isVisible());
+    window->resize(300, 100);
+    QTRY_VERIFY(window->horizontalScrollBar()->isVisible());
+    QVERIFY(window->verticalScrollBar()->isVisible());
+    QCOMPARE(Form().Edit5->Widget()->geometry(), QRect(400, 20, 50, 20));
+    QCOMPARE(Form().Button1->Widget()->geometry(), QRect(380, 140, 75, 25));
+    window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->maximum());
+    QCOMPARE(Form().Edit5->Widget()->geometry(), QRect(400, 20, 50, 20));
+}
+
+void WindowTest::startsInCarbonWithTextSelected() {
+    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit1"));
+    QCOMPARE(static_cast<QLineEdit*>(Form().Edit1->Widget())->selectedText(), QStringLiteral("0"));
+    TypeText("12");
+    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("12"));
+}
+
+void WindowTest::entriesTakeFourCharacters() {
+    TypeText("12345");
+    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("1234"));
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    window_test::PasteText("абвгдеж");
+    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("абвг"));
+    PressKey(Qt::Key_End);
+    TypeText("x");
+    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("абвг"));
+}
+
+void WindowTest::mouseClickPlacesCaretKeyboardSelects() {
+    auto* edit2 = static_cast<QLineEdit*>(Form().Edit2->Widget());
+    QTest::mouseClick(edit2, Qt::LeftButton, {}, QPoint(40, 10));
+    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit2"));
+    QVERIFY(!edit2->hasSelectedText());
+    TypeText("5");
+    QCOMPARE(edit2->text(), QStringLiteral("05"));
+    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Backtab);
+    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit2"));
+    QCOMPARE(edit2->selectedText(), QStringLiteral("05"));
+}
+
+void WindowTest::tabOrderSkipsHiddenAndStaticTexts() {
+    const QStringList forward{"Button1", "Edit2", "Edit3", "Edit4", "Edit5",
+                              "Button2", "Button3", "Edit1"};
+    for (const QString& expected : forward) {
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(FocusedControl(Form()), expected);
+    }
+    QStringList backward(forward.rbegin() + 1, forward.rend());
+    backward << "Edit1";
+    for (const QString& expected : backward) {
+        PressKey(Qt::Key_Backtab);
+        QCOMPARE(FocusedControl(Form()), expected);
+    }
+    Form().Edit3->SetVisible(false);
+    Form().Button2->SetVisible(false);
+    Form().Edit2->Widget()->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit4"));
+    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusedControl(Form()), QStringLiteral("Button3"));
+}
+
+void WindowTest::arrowKeysWalkAllControls_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Right on Button2") << "Button2" << int(Qt::Key_Right) << "" << "StaticText6";
+    QTest::newRow("Down on Button2") << "Button2" << int(Qt::Key_Down) << "" << "StaticText6";
+    QTest::newRow("Right on Button3 wraps") << "Button3" << int(Qt::Key_Right) << "" << "StaticText1";
+    QTest::newRow("Left on Button1") << "Button1" << int(Qt::Key_Left) << "" << "Edit1";
+    QTest::newRow("Up on Button1") << "Button1" << int(Qt::Key_Up) << "" << "Edit1";
+    QTest::newRow("Right on Button1") << "Button1" << int(Qt::Key_Right) << "" << "Edit2";
+    QTest::newRow("Right on a letter") << "StaticText1" << int(Qt::Key_Right) << "" << "StaticText2";
+    QTest::newRow("Left on C wraps") << "StaticText1" << int(Qt::Key_Left) << "" << "Button3";
+    QTest::newRow("Right on S") << "StaticText5" << int(Qt::Key_Right) << "" << "Edit1";
+    QTest::newRow("Right on caption") << "StaticText6" << int(Qt::Key_Right) << "" << "Button3";
+    QTest::newRow("hidden skipped") << "Button3" << int(Qt::Key_Right) << "StaticText1"
+                                    << "StaticText2";
+    QTest::newRow("hidden skipped backwards")
+        << "Button2" << int(Qt::Key_Left) << "Edit5" << "Edit4";
+}
+
+void WindowTest::arrowKeysWalkAllControls() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, hidden);
+    QFETCH(QString, to);
+    if (!hidden.isEmpty()) {
+        Control(Form(), hidden)->SetVisible(false);
+    }
+    Control(Form(), from)->Widget()->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(FocusedControl(Form()), from);
+    PressKey(key);
+    QCOMPARE(FocusedControl(Form()), to);
+}
+
+void WindowTest::arrowKeysInAnEditMoveTheCaret() {
+    auto* edit1 = static_cast<QLineEdit*>(Form().Edit1->Widget());
+    TypeText("123");
+    PressKey(Qt::Key_Left);
+    PressKey(Qt::Key_Up);
+    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit1"));
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Down);
+    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit1"));
+    PressKey(Qt::Key_Left);
+    QCOMPARE(edit1->cursorPosition(), 2);
+}
+
+void WindowTest::enterInAnEditRunsNothing() {
+    const QString before = Snapshot(Form());
+    for (platform::TEdit* edit : {Form().Edit1, Form().Edit3, Form().Edit5}) {
+        edit->Widget()->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Enter);
+    }
+    QTest::qWait(60);
+    QCOMPARE(Snapshot(Form()), before);
+    QVERIFY(Watchdog().TakeUnexpected().isEmpty());
+}
+
+void WindowTest::spacePressesTheFocusedButton() {
+    Form().Button2->Widget()->setFocus(Qt::TabFocusReason);
+    const auto seen = RunExpectingDialog([] { PressKey(Qt::Key_Space); });
+    QCOMPARE(seen.Text, QStringLiteral("Введите значения"));
+}
+
+void WindowTest::noticeClosesWithEnterAndEsc() {
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        const auto seen = RunExpectingDialog([this] { Form().Button2->Click(); }, key);
+        QCOMPARE(seen.Title, QStringLiteral("Элементный состав"));
+        QCOMPARE(seen.Text, QStringLiteral("Введите значения"));
+        QCOMPARE(seen.Icon, QMessageBox::NoIcon);
+        QCOMPARE(seen.Buttons, QStringList{"OK"});
+    }
+}
+
+void WindowTest::errorBoxReportsTheFailure_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("full stop added") << "Floating point overflow" << "Floating point overflow.";
+    QTest::newRow("no second full stop") << "Done." << "Done.";
+    QTest::newRow("Cyrillic end") << "Ошибка" << "Ошибка.";
+    QTest::newRow("quote end") << "'x' is not a valid floating point value"
+                               << "'x' is not a valid floating point value.";
+    QTest::newRow("ends below full stop") << "Stop!" << "Stop!";
+    QTest::newRow("ends in space") << "Stop " << "Stop ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void WindowTest::errorBoxReportsTheFailure() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    Form().Button3->OnClick = [message](platform::TObject*) {
+        throw std::runtime_error(message.toStdString());
+    };
+    const auto seen = RunExpectingDialog([this] { Form().Button3->Click(); });
+    QCOMPARE(seen.Title, QStringLiteral("Элементный состав"));
+    QCOMPARE(seen.Icon, QMessageBox::Critical);
+    QCOMPARE(seen.Text, shown);
+    QCOMPARE(seen.Buttons, QStringList{"OK"});
+    // The loop goes on: the window still answers.
+    const auto notice = RunExpectingDialog([this] { Form().Button2->Click(); });
+    QCOMPARE(notice.Text, QStringLiteral("Введите значения"));
+}
+
+void WindowTest::failureLeavesCleanFloatingPointStatus() {
+    Form().Button3->OnClick = [](platform::TObject*) {
+        std::feraiseexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO);
+        throw 42;
+    };
+    int flagsWhileShown = -1;
+    Watchdog().Expect([&](QMessageBox& box) {
+        flagsWhileShown = std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO);
+        box.buttons().front()->click();
+    });
+    Form().Button3->Click();
+    QVERIFY(Watchdog().Handled());
+    QCOMPARE(flagsWhileShown, 0);
+}
+
+void WindowTest::separatorFromTheEnvironment() {
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    QCOMPARE(QString::fromStdString(platform::DecimalSeparator()), QStringLiteral(","));
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QApplication::sendEvent(qApp, &change);
+    QCOMPARE(QString::fromStdString(platform::DecimalSeparator()), QStringLiteral("."));
+    qputenv("LC_ALL", saved);
+}
+
+void WindowTest::separatorFromLocales_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("Russian") << "ru_RU.UTF-8" << ",";
+    QTest::newRow("German") << "de_DE" << ",";
+    QTest::newRow("English") << "en_US.UTF-8" << ".";
+    QTest::newRow("Arabic") << "ar_EG.UTF-8" << "٫";
+    QTest::newRow("C") << "C" << ".";
+    QTest::newRow("POSIX") << "POSIX" << ".";
+    QTest::newRow("unknown") << "xx_YY" << ".";
+}
+
+void WindowTest::separatorFromLocales() {
+    QFETCH(QString, locale);
+    QFETCH(QString, separator);
+    platform::SetLocaleNameSource([locale] { return locale.toStdString(); });
+    QCOMPARE(QString::fromStdString(platform::DecimalSeparator()), separator);
+}
+
+void WindowTest::separatorReadAgainOnLocaleChange() {
+    std::string locale = "ru_RU";
+    platform::SetLocaleNameSource([&locale] { return locale; });
+    QCOMPARE(platform::DecimalSeparator(), std::string(","));
+    locale = "en_GB";
+    QCOMPARE(platform::DecimalSeparator(), std::string(","));
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    QCOMPARE(platform::DecimalSeparator(), std::string("."));
+    platform::SetLocaleNameSource([] { return std::string("C"); });
+}
+
+WINDOW_TEST_MAIN(WindowTest)
+#include "window_test.moc"
