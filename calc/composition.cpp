@@ -42,8 +42,11 @@ void ThrowOnFailureFlags() {
 }  // namespace
 
 TComposition CalcComposition(const std::array<double, 5>& counts) {
-    // Cleared before any throw, so that earlier arithmetic's flags never outlive a failure.
-    std::feclearexcept(FE_ALL_EXCEPT);
+    // Earlier arithmetic's failure flags would be taken for ours, and must not outlive a
+    // failure either. Clearing is costly, so only when there is something to clear.
+    if (std::fetestexcept(kFailureFlags) != 0) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
     for (double count : counts) {
         if (!std::isfinite(count)) {
             throw EInvalidOp();
