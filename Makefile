@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 PROGRAM := build/app/elemental-composition
 
-.PHONY: all deps configure build run test test-asan bench fuzz screenshot install package clean
+.PHONY: all deps configure build run test test-asan bench fuzz screenshot install uninstall package clean
 
 all: build
 
@@ -35,6 +35,22 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzz build-fuzz/fuzz/number-text-fuzz $(FUZZ_SECONDS)
+
+# cpack rewrites build/install_manifest.txt with its own staging paths, so `make install`
+# keeps a copy for `make uninstall`.
+install: build
+	cmake --install build --prefix $(PREFIX)
+	cp build/install_manifest.txt build/make-install-manifest.txt
+
+uninstall:
+	@test -f build/make-install-manifest.txt || \
+	  { echo "make uninstall: no build/make-install-manifest.txt; run make install first" >&2; exit 1; }
+	xargs -r -d '\n' rm -fv -- < build/make-install-manifest.txt
+	rm -f build/make-install-manifest.txt
+
+# The Debian package, in build/.
+package: build
+	cmake --build --preset default --target package
 
 clean:
 	rm -rf build build-asan build-fuzz
