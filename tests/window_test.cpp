@@ -82,6 +82,8 @@ private slots:
     void separatorFromLocales_data();
     void separatorFromLocales();
     void separatorReadAgainOnLocaleChange();
+    void hintsTellElementsAndFollowTheSeparator();
+    void followsTheDesktopPalette();
 };
 
 void WindowTest::controlsAsDesigned_data() {
@@ -465,6 +467,47 @@ void WindowTest::separatorReadAgainOnLocaleChange() {
     QApplication::sendEvent(qApp, &change);
     QCOMPARE(platform::DecimalSeparator(), std::string("."));
     platform::SetLocaleNameSource([] { return std::string("C"); });
+}
+
+void WindowTest::hintsTellElementsAndFollowTheSeparator() {
+    std::string locale = "ru_RU";
+    platform::SetLocaleNameSource([&locale] { return locale; });
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    const QStringList russian{"Углерод, 12,01", "Водород, 1,01", "Кислород, 16,00", "Азот, 14,01",
+                              "Сера, 32,06"};
+    const std::array letters{Form().StaticText1, Form().StaticText2, Form().StaticText3,
+                             Form().StaticText4, Form().StaticText5};
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        QCOMPARE(letters[i]->Widget()->toolTip(), russian[static_cast<int>(i)]);
+    }
+    QCOMPARE(Form().StaticText6->Widget()->toolTip(), QStringLiteral("Молярная масса соединения"));
+    locale = "en_US";
+    QApplication::sendEvent(qApp, &change);
+    QCOMPARE(Form().StaticText1->Widget()->toolTip(), QStringLiteral("Углерод, 12.01"));
+    platform::SetLocaleNameSource([] { return std::string("C"); });
+}
+
+// A dark desktop gets a dark form with light texts: the colours come from the palette.
+void WindowTest::followsTheDesktopPalette() {
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Button, QColor(40, 42, 46));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const QImage surface = Form().Surface()->grab().toImage();
+    const QImage letter = Form().StaticText1->Widget()->grab().toImage();
+    QApplication::setPalette(saved);
+    QApplication::processEvents();
+    QCOMPARE(surface.pixelColor(5, 5), QColor(40, 42, 46));
+    bool lightInk = false;
+    for (int y = 0; y < letter.height() && !lightInk; ++y) {
+        for (int x = 0; x < letter.width() && !lightInk; ++x) {
+            lightInk = letter.pixelColor(x, y).lightness() > 200;
+        }
+    }
+    QVERIFY2(lightInk, "the letter is not drawn in the palette's window text colour");
 }
 
 WINDOW_TEST_MAIN(WindowTest)
