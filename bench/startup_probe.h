@@ -1,0 +1,60 @@
+#pragma once
+
+// The moment both start-up probes report: the main window's first paint, done and
+// flushed. The same code runs in the bare window and in the program, so the two are
+// measured alike.
+
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace startup_probe {
+
+class TFirstPaintReport : public QObject {
+public:
+    explicit TFirstPaintReport(const QWidget* window)
+        : QObject(QCoreApplication::instance()), window_(window) {}
+
+protected:
+    // Watches the whole application: a window whose children cover it gets no paint of
+    // its own, only its children do.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<const QWidget*>(watched)->window() == window_) {
+            seen_ = true;
+            // Painting and the flush to the screen finish in the same event; a zero
+            // timer runs after that.
+            QTimer::singleShot(0, &Report);
+        }
+        return false;
+    }
+
+private:
+    static void Report() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("first_paint_ns=%lld max_rss_kib=%ld\n",
+                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                    usage.ru_maxrss);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    const QWidget* window_;
+    bool seen_ = false;
+};
+
+/// Prints the time and the peak resident size at the first paint of `window`, and exits.
+inline void ReportFirstPaint(const QWidget* window) {
+    QCoreApplication::instance()->installEventFilter(new TFirstPaintReport(window));
+}
+
+}  // namespace startup_probe
