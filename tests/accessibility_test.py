@@ -31,6 +31,7 @@ if not os.environ.get(PRIVATE_BUS_MARK):
 
 try:
     import pyatspi
+    from gi.repository import GLib
 except ImportError:
     skip("python3-pyatspi is not installed")
 
@@ -52,7 +53,10 @@ def check(condition, what):
 def wait_for(find, what, seconds=10.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        found = find()
+        try:
+            found = find()
+        except GLib.Error:
+            found = None  # an object went away while the tree was read: read it again
         if found:
             return found
         time.sleep(0.05)
@@ -108,20 +112,26 @@ def start_display():
     return f":{number}", server
 
 
-def dialog_text(app):
-    def find():
-        for node in descendants(app):
-            if node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
-                return node
+def dialogs(app):
+    return [n for n in descendants(app) if n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)]
+
+
+def texts_of(dialog):
+    return [n.name for n in by_role(dialog, pyatspi.ROLE_LABEL) if n.name]
+
+
+def wait_for_dialog(app, text):
+    """The dialog that shows `text`, once it is on the bus; None after a while."""
+    try:
+        return wait_for(lambda: next((d for d in dialogs(app) if text in texts_of(d)), None),
+                        f"a dialog showing {text!r}")
+    except AssertionError:
         return None
 
-    dialog = wait_for(find, "a dialog")
-    texts = [n.name for n in by_role(dialog, pyatspi.ROLE_LABEL) if n.name]
-    return dialog, texts
 
-
-def close_dialog(dialog):
+def close_dialog(app, dialog):
     press(named(by_role(dialog, pyatspi.ROLE_PUSH_BUTTON), "OK"))
+    wait_for(lambda: not dialogs(app), "the dialog to close")
 
 
 def main(program):
@@ -168,16 +178,19 @@ def main(program):
 
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Сброс"))
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
-        dialog, texts = dialog_text(app)
-        check(dialog.name == "Элементный состав" and "Введите значения" in texts,
-              f"notice readable: {dialog.name!r} {texts}")
-        close_dialog(dialog)
+        notice = wait_for_dialog(app, "Введите значения")
+        check(notice is not None and notice.name == "Элементный состав",
+              f"notice readable: {[(d.name, texts_of(d)) for d in dialogs(app)]}")
+        if notice is not None:
+            close_dialog(app, notice)
 
         set_text(wait_for(lambda: by_role(app, pyatspi.ROLE_TEXT), "the entries")[0], "00")
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
-        dialog, texts = dialog_text(app)
-        check("Invalid floating point operation." in texts, f"error box readable: {texts}")
-        close_dialog(dialog)
+        error = wait_for_dialog(app, "Invalid floating point operation.")
+        check(error is not None and error.name == "Элементный состав",
+              f"error box readable: {[(d.name, texts_of(d)) for d in dialogs(app)]}")
+        if error is not None:
+            close_dialog(app, error)
 
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Выход"))
         check(calculator.wait(timeout=10) == 0, "Выход ends the program with exit code 0")
