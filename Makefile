@@ -2,9 +2,10 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+STARTUP_RUNS ?= 40
 PROGRAM := build/app/elemental-composition
 
-.PHONY: all deps configure build run test test-asan bench fuzz screenshot install uninstall package clean
+.PHONY: all deps configure build run test test-asan bench bench-startup fuzz screenshot install uninstall package clean
 
 all: build
 
@@ -30,6 +31,15 @@ test-asan: deps
 
 bench: build
 	build/bench/calc-bench
+
+# The program's start to its first paint against a bare window and one with a label.
+bench-startup: build
+	bench/startup_driver.py --runs $(STARTUP_RUNS) build/bench/startup-program \
+	  build/bench/startup-bare build/bench/startup-label
+
+# The window after a finished calculation, in docs/screenshot.png.
+screenshot: build
+	scripts/screenshot $(PROGRAM) docs/screenshot.png
 
 fuzz: deps
 	cmake --preset fuzz
