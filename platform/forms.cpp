@@ -28,6 +28,11 @@ TForm::TForm(const TFormProps& props)
     : font_(props.Font),
       window_(std::make_unique<TFormWindow>(props.Width, props.Height)),
       surface_(new TSurface) {
+    // The first form's font becomes the application's, so that no widget lays out its text
+    // in a default font that the window never shows; that font alone costs start-up time.
+    if (LiveForms().empty()) {
+        QApplication::setFont(ResolveFont(props.Font));
+    }
     window_->setObjectName(ToQString(props.Name));
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window_->setWindowTitle(ToQString(props.Caption));

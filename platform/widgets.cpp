@@ -36,11 +36,15 @@ void AddFamilyIfMissing(const QString& family) {
             continue;
         }
         for (std::string_view dir : kBundledFontDirs) {
+            int added = 0;
             for (std::string_view file : bundled.Files) {
                 const QString path = QDir(ToQString(dir)).filePath(ToQString(file));
-                if (QFileInfo::exists(path)) {
-                    QFontDatabase::addApplicationFont(path);
+                if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
+                    ++added;
                 }
+            }
+            if (added > 0) {
+                return;
             }
         }
     }
