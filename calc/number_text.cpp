@@ -163,8 +163,9 @@ long double ExtendedMagnitude(const CountParts& parts) {
                                static_cast<std::int64_t>(parts.fraction.size());
     std::uint64_t n = 0;
     int significant = 0;
-    for (const std::string_view digits : {parts.integer, parts.fraction}) {
-        for (const char c : digits) {
+    // Walked through pointers: copying both views at once costs a stalled 16-byte load.
+    for (const std::string_view* digits : {&parts.integer, &parts.fraction}) {
+        for (const char c : *digits) {
             if (significant == 0 && c == '0') continue;
             if (significant == MaxFastDigits) return ExtendedValueOfText(parts, scale);
             n = n * 10 + static_cast<std::uint64_t>(c - '0');
@@ -172,6 +173,7 @@ long double ExtendedMagnitude(const CountParts& parts) {
         }
     }
     if (n == 0) return 0;
+    if (scale == 0) return static_cast<long double>(n);
     if (scale > MaxExactPowerOfTen || scale < -MaxExactPowerOfTen) {
         return ExtendedValueOfText(parts, scale);
     }
