@@ -15,11 +15,15 @@ namespace {
 
 constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-// Keeps the compiler from moving floating-point work across the flag tests: the value is
-// made to live in memory that an opaque statement may have changed.
-template <class T>
-T Settled(T value) {
-    asm volatile("" : "+m"(value) : : "memory");
+// Keeps the compiler from moving floating-point work across the flag tests: a value that
+// passes here is computed before this point, and work on what it gives comes after it.
+long double Settled(long double value) {
+    asm volatile("" : "+t"(value) : : "memory");
+    return value;
+}
+
+double Settled(double value) {
+    asm volatile("" : "+x"(value) : : "memory");
     return value;
 }
 
@@ -39,6 +43,31 @@ void ThrowOnFailureFlags() {
     throw EOverflow();
 }
 
+// The arithmetic itself. With `stepwise`, the flags are tested after the molar mass and
+// after each fraction, so that the first step that fails names the failure.
+TComposition Evaluate(const std::array<double, 5>& counts, bool stepwise) {
+    std::array<long double, ElementCount> products{};
+    long double sum = 0.0L;
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        products[i] = static_cast<long double>(counts[i]) * ElementTable[i].AtomicMass;
+        sum += products[i];
+    }
+    TComposition result{};
+    result.MolarMass = Settled(static_cast<double>(sum));
+    if (stepwise) {
+        ThrowOnFailureFlags();
+    }
+    const long double molarMass = result.MolarMass;
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        result.Fractions[i] =
+            Settled(static_cast<double>(Settled(products[i]) / molarMass * 100.0L));
+        if (stepwise) {
+            ThrowOnFailureFlags();
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 TComposition CalcComposition(const std::array<double, 5>& counts) {
@@ -52,21 +81,12 @@ TComposition CalcComposition(const std::array<double, 5>& counts) {
             throw EInvalidOp();
         }
     }
-
-    std::array<long double, ElementCount> products{};
-    long double sum = 0.0L;
-    for (std::size_t i = 0; i < ElementCount; ++i) {
-        products[i] = Settled(static_cast<long double>(counts[i]) * ElementTable[i].AtomicMass);
-        sum = Settled(sum + products[i]);
-    }
-    TComposition result{};
-    result.MolarMass = Settled(static_cast<double>(sum));
-    ThrowOnFailureFlags();
-
-    const long double molarMass = result.MolarMass;
-    for (std::size_t i = 0; i < ElementCount; ++i) {
-        result.Fractions[i] = Settled(static_cast<double>(products[i] / molarMass * 100.0L));
-        ThrowOnFailureFlags();
+    // Testing the flags is costly too: once for the whole, and only when that finds a
+    // failure, again step by step. The same operations raise the same flags again.
+    const TComposition result = Evaluate(counts, false);
+    if (std::fetestexcept(kFailureFlags) != 0) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        Evaluate(counts, true);
     }
     return result;
 }

@@ -2,8 +2,20 @@
 
 namespace calc {
 
+namespace {
+
 // The text is quoted as it came, never used as a format.
-EConvertError::EConvertError(std::string_view text)
-    : ECalcError("'" + std::string(text) + "' is not a valid floating point value") {}
+std::string ConversionMessage(std::string_view text) {
+    constexpr std::string_view kTail = "' is not a valid floating point value";
+    std::string message;
+    message.reserve(1 + text.size() + kTail.size());
+    message.push_back('\'');
+    message.append(text).append(kTail);
+    return message;
+}
+
+}  // namespace
+
+EConvertError::EConvertError(std::string_view text) : ECalcError(ConversionMessage(text)) {}
 
 }  // namespace calc
