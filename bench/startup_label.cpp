@@ -11,10 +11,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
-    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window.setWindowTitle(QStringLiteral("Элементный состав"));
-    window.move(457, 478);
-    window.resize(484, 181);
+    startup_probe::ShapeLikeTheCalculator(window);
     QLabel label(QStringLiteral("Молярная масса"), &window);
     label.move(40, 20);
     startup_probe::ReportFirstPaint(&window);

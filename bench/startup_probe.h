@@ -16,6 +16,14 @@
 
 namespace startup_probe {
 
+/// A plain window shaped and flagged like the calculator's.
+inline void ShapeLikeTheCalculator(QWidget& window) {
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window.setWindowTitle(QStringLiteral("Элементный состав"));
+    window.move(457, 478);
+    window.resize(484, 181);
+}
+
 class TFirstPaintReport : public QObject {
 public:
     explicit TFirstPaintReport(const QWidget* window)

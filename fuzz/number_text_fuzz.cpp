@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "calc/errors.h"
+#include "tests/read_back_bound.h"
 #include "calc/number_text.h"
 
 namespace {
@@ -90,18 +91,6 @@ void CheckParse(std::string_view text) {
     if (dot.outcome != Outcome::Invalid) CheckAgainstStrtod(text, dot);
     Read(text, ",");
     Read(text, "\u066B");
-}
-
-// Half a unit of the last place kept, 10^(E - K), plus half a unit of the 18th
-// significant digit, plus the two roundings of reading the text back.
-long double ReadBackBound(double value, int precision, int digits) {
-    char printed[40];
-    std::snprintf(printed, sizeof printed, "%.17e", value);
-    const int exponent = value == 0 ? 0 : std::atoi(std::strchr(printed, 'e') + 1) + 1;
-    const int kept = std::min(precision, exponent + digits);
-    const long double formatting =
-        0.5L * std::pow(10.0L, exponent - kept) + 0.5L * std::pow(10.0L, exponent - 18);
-    return (formatting + (std::fabs(value) + formatting) * 0x1p-52L) * (1 + 1e-15L);
 }
 
 // Bytes 0-7: the value; 8 and 9: precision and digits, a little beyond their ranges;

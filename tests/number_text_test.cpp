@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "calc/errors.h"
+#include "tests/read_back_bound.h"
 
 namespace {
 
@@ -500,18 +501,6 @@ TEST(FormatFixed, AgreesWithReferenceOnRandomValues) {
     }
 }
 
-// Formatting loses at most half a unit of the last place kept, 10^(E - K), plus half a
-// unit of the 18th digit; reading back adds two roundings of the text's value.
-long double RoundTripBound(double value, int precision, int digits) {
-    char printed[40];
-    std::snprintf(printed, sizeof printed, "%.17e", value);
-    const int exponent = value == 0 ? 0 : std::atoi(std::strchr(printed, 'e') + 1) + 1;
-    const int kept = std::min(precision, exponent + digits);
-    const long double formatting =
-        0.5L * std::pow(10.0L, exponent - kept) + 0.5L * std::pow(10.0L, exponent - 18);
-    return (formatting + (std::fabs(value) + formatting) * 0x1p-52L) * (1 + 1e-15L);
-}
-
 TEST(NumberText, FormattedValuesReadBackWithinPrecision) {
     std::mt19937_64 random(7);
     for (int i = 0; i < 100000; ++i) {
@@ -520,7 +509,7 @@ TEST(NumberText, FormattedValuesReadBackWithinPrecision) {
                                      : Setting{static_cast<int>(random() % 18) + 1,
                                                static_cast<int>(random() % 19)};
         const std::string text = FormatFixed(value, s.precision, s.digits, ArabicSeparator);
-        const long double bound = RoundTripBound(value, s.precision, s.digits);
+        const long double bound = ReadBackBound(value, s.precision, s.digits);
         const ParseOutcome outcome = Parse(text, ArabicSeparator);
         const bool roundedPastRange = std::fabs(value) >= DBL_MAX - bound;
         if (roundedPastRange && outcome.message == "Floating point overflow") continue;
