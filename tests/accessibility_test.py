@@ -134,6 +134,14 @@ def close_dialog(app, dialog):
     wait_for(lambda: not dialogs(app), "the dialog to close")
 
 
+def read_and_close_dialog(app, text, what):
+    dialog = wait_for_dialog(app, text)
+    check(dialog is not None and dialog.name == "Элементный состав",
+          f"{what} readable: {[(d.name, texts_of(d)) for d in dialogs(app)]}")
+    if dialog is not None:
+        close_dialog(app, dialog)
+
+
 def main(program):
     display, server = start_display()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="ru_RU.UTF-8",
@@ -178,19 +186,11 @@ def main(program):
 
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Сброс"))
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
-        notice = wait_for_dialog(app, "Введите значения")
-        check(notice is not None and notice.name == "Элементный состав",
-              f"notice readable: {[(d.name, texts_of(d)) for d in dialogs(app)]}")
-        if notice is not None:
-            close_dialog(app, notice)
+        read_and_close_dialog(app, "Введите значения", "notice")
 
         set_text(wait_for(lambda: by_role(app, pyatspi.ROLE_TEXT), "the entries")[0], "00")
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
-        error = wait_for_dialog(app, "Invalid floating point operation.")
-        check(error is not None and error.name == "Элементный состав",
-              f"error box readable: {[(d.name, texts_of(d)) for d in dialogs(app)]}")
-        if error is not None:
-            close_dialog(app, error)
+        read_and_close_dialog(app, "Invalid floating point operation.", "error box")
 
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Выход"))
         check(calculator.wait(timeout=10) == 0, "Выход ends the program with exit code 0")
