@@ -8,9 +8,9 @@ namespace calc {
 
 /// One chemical element as the calculator knows it.
 struct TElement {
-    std::string_view Symbol;       ///< "C"
-    std::string_view Name;         ///< Russian name, "Углерод"
-    double AtomicMass;             ///< the double nearest the two-decimal mass, 12.01
+    std::string_view Symbol;  ///< "C"
+    std::string_view Name;    ///< Russian name, "Углерод"
+    double AtomicMass;        ///< the double nearest the two-decimal mass, 12.01
 };
 
 inline constexpr std::size_t ElementCount = 5;

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "calc/errors.h"
-#include "tests/read_back_bound.h"
 #include "calc/number_text.h"
+#include "tests/read_back_bound.h"
 
 namespace {
 

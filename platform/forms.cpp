@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <algorithm>
-#include <ranges>
 #include <exception>
+#include <ranges>
 
 #include "platform/dialogs.h"
 #include "platform/regional.h"
@@ -30,14 +30,15 @@ TForm::TForm(const TFormProps& props)
       surface_(new TSurface) {
     // The first form's font becomes the application's, so that no widget lays out its text
     // in a default font that the window never shows; that font alone costs start-up time.
+    const QFont font = ResolveFont(props.Font);
     if (LiveForms().empty()) {
-        QApplication::setFont(ResolveFont(props.Font));
+        QApplication::setFont(font);
     }
     window_->setObjectName(ToQString(props.Name));
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window_->setWindowTitle(ToQString(props.Caption));
     window_->setLayoutDirection(Qt::LeftToRight);
-    window_->setFont(ResolveFont(props.Font));
+    window_->setFont(font);
     window_->setFrameShape(QFrame::NoFrame);
     window_->setFocusPolicy(Qt::NoFocus);
     window_->setWidgetResizable(true);
@@ -50,8 +51,9 @@ TForm::TForm(const TFormProps& props)
 TForm::~TForm() { std::erase(LiveForms(), this); }
 
 void TForm::Show() {
-    const auto firstTabStop = std::ranges::find_if(
-        tabOrder_, [](const TControl* control) { return control->TabStop() && control->Visible(); });
+    const auto firstTabStop = std::ranges::find_if(tabOrder_, [](const TControl* control) {
+        return control->TabStop() && control->Visible();
+    });
     if (firstTabStop != tabOrder_.end()) {
         (*firstTabStop)->Widget()->setFocus(Qt::ActiveWindowFocusReason);
     }

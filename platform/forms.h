@@ -23,9 +23,9 @@ struct TFormProps {
     std::string_view Caption;
     int Left;
     int Top;
-    int Width;   ///< outer size, frame included
+    int Width;  ///< outer size, frame included
     int Height;
-    int ClientWidth;   ///< the client area to use while the frame's size is unknown
+    int ClientWidth;  ///< the client area to use while the frame's size is unknown
     int ClientHeight;
     TFont Font;
 };
@@ -34,7 +34,7 @@ struct TFormProps {
 /// names the control's class), the control's settings and, for a button, its handler.
 template <class Form>
 struct TControlDef {
-    std::variant<TLabel* Form::*, TStaticText* Form::*, TEdit* Form::*, TButton* Form::*> Field;
+    std::variant<TLabel * Form::*, TStaticText * Form::*, TEdit * Form::*, TButton * Form::*> Field;
     TControlProps Props;
     void (Form::*OnClick)(TObject* sender) = nullptr;
 };
@@ -84,7 +84,8 @@ void TForm::CreateControls(std::span<const TControlDef<Form>> definition) {
     for (const TControlDef<Form>& row : definition) {
         std::visit(
             [&](auto field) {
-                using Control = std::remove_pointer_t<std::remove_reference_t<decltype(self.*field)>>;
+                using Control =
+                    std::remove_pointer_t<std::remove_reference_t<decltype(self.*field)>>;
                 auto control = std::make_unique<Control>(*this, row.Props);
                 self.*field = control.get();
                 if constexpr (std::is_same_v<Control, TButton>) {

@@ -24,7 +24,7 @@ struct TFontFiles {
 };
 constexpr std::array<TFontFiles, 1> kBundledFonts{{{"Tahoma", {"tahoma.ttf", "tahomabd.ttf"}}}};
 constexpr std::array<std::string_view, 2> kBundledFontDirs{"/usr/share/wine/fonts",
-                                                            "/usr/local/share/wine/fonts"};
+                                                           "/usr/local/share/wine/fonts"};
 
 void AddFamilyIfMissing(const QString& family) {
     static std::set<QString> checked;
@@ -87,15 +87,14 @@ void TFormWindow::FitOuterSize() {
     resize(outerSize_ - frame);
 }
 
-void TSurface::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), palette().button());
-}
+void TSurface::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette().button()); }
 
 // A keyboard entry selects the whole text; a mouse click, or the window getting back the
 // focus it had, leaves the caret alone.
 void TEditWidget::focusInEvent(QFocusEvent* event) {
-    const bool returning = focusLeftWithWindow_ && (event->reason() == Qt::ActiveWindowFocusReason ||
-                                                    event->reason() == Qt::PopupFocusReason);
+    const bool returning =
+        focusLeftWithWindow_ &&
+        (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason);
     focusLeftWithWindow_ = false;
     QLineEdit::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason && !returning) {
@@ -104,8 +103,8 @@ void TEditWidget::focusInEvent(QFocusEvent* event) {
 }
 
 void TEditWidget::focusOutEvent(QFocusEvent* event) {
-    focusLeftWithWindow_ = event->reason() == Qt::ActiveWindowFocusReason ||
-                           event->reason() == Qt::PopupFocusReason;
+    focusLeftWithWindow_ =
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
     QLineEdit::focusOutEvent(event);
 }
 

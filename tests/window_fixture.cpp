@@ -30,7 +30,9 @@ void TModalWatchdog::Poll() {
         std::exchange(expected_, {})(*box);
         return;
     }
-    const TDialogSeen seen = box != nullptr ? Describe(*box) : TDialogSeen{modal->windowTitle(), {}, QMessageBox::NoIcon, {}};
+    const TDialogSeen seen = box != nullptr
+                                 ? Describe(*box)
+                                 : TDialogSeen{modal->windowTitle(), {}, QMessageBox::NoIcon, {}};
     unexpected_ << QStringLiteral("unexpected modal dialog '%1': %2").arg(seen.Title, seen.Text);
     modal->close();
 }
@@ -51,7 +53,8 @@ QString Snapshot(const TForm1& form) {
             text = QString::fromStdString(edit->Text());
         } else if (const auto* label = dynamic_cast<const platform::TLabel*>(control.get())) {
             text = QString::fromStdString(label->Caption());
-        } else if (const auto* staticText = dynamic_cast<const platform::TStaticText*>(control.get())) {
+        } else if (const auto* staticText =
+                       dynamic_cast<const platform::TStaticText*>(control.get())) {
             text = QString::fromStdString(staticText->Caption());
         } else if (const auto* button = dynamic_cast<const platform::TButton*>(control.get())) {
             text = QString::fromStdString(button->Caption());

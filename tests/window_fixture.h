@@ -5,10 +5,10 @@
 // a failure instead of a hang.
 
 #include <QMessageBox>
-#include <QTest>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>

@@ -124,8 +124,14 @@ void WindowTest::controlsAsDesigned_data() {
         {"Edit4", "TEdit", {310, 20, 50, 20}, "0", 13, false, 9, true},
         {"Edit5", "TEdit", {400, 20, 50, 20}, "0", 13, false, 10, true},
         {"Button2", "TButton", {40, 140, 75, 25}, "Расчёт", 11, false, 11, true},
-        {"StaticText6", "TStaticText", {139, 100, 110, 20}, "Молярная масса соединения", 13, false,
-         12, false},
+        {"StaticText6",
+         "TStaticText",
+         {139, 100, 110, 20},
+         "Молярная масса соединения",
+         13,
+         false,
+         12,
+         false},
         {"Button3", "TButton", {210, 140, 75, 25}, "Сброс", 11, false, 13, true},
     };
     int index = 0;
@@ -284,8 +290,8 @@ void WindowTest::mouseClickPlacesCaretKeyboardSelects() {
 }
 
 void WindowTest::tabOrderSkipsHiddenAndStaticTexts() {
-    const QStringList forward{"Button1", "Edit2", "Edit3", "Edit4", "Edit5",
-                              "Button2", "Button3", "Edit1"};
+    const QStringList forward{"Button1", "Edit2",   "Edit3",   "Edit4",
+                              "Edit5",   "Button2", "Button3", "Edit1"};
     for (const QString& expected : forward) {
         PressKey(Qt::Key_Tab);
         QCOMPARE(FocusedControl(Form()), expected);
@@ -311,20 +317,30 @@ void WindowTest::arrowKeysWalkAllControls_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("hidden");
     QTest::addColumn<QString>("to");
-    QTest::newRow("Right on Button2") << "Button2" << int(Qt::Key_Right) << "" << "StaticText6";
-    QTest::newRow("Down on Button2") << "Button2" << int(Qt::Key_Down) << "" << "StaticText6";
-    QTest::newRow("Right on Button3 wraps") << "Button3" << int(Qt::Key_Right) << "" << "StaticText1";
-    QTest::newRow("Left on Button1") << "Button1" << int(Qt::Key_Left) << "" << "Edit1";
-    QTest::newRow("Up on Button1") << "Button1" << int(Qt::Key_Up) << "" << "Edit1";
-    QTest::newRow("Right on Button1") << "Button1" << int(Qt::Key_Right) << "" << "Edit2";
-    QTest::newRow("Right on a letter") << "StaticText1" << int(Qt::Key_Right) << "" << "StaticText2";
-    QTest::newRow("Left on C wraps") << "StaticText1" << int(Qt::Key_Left) << "" << "Button3";
-    QTest::newRow("Right on S") << "StaticText5" << int(Qt::Key_Right) << "" << "Edit1";
-    QTest::newRow("Right on caption") << "StaticText6" << int(Qt::Key_Right) << "" << "Button3";
+    QTest::newRow("Right on Button2") << "Button2" << int(Qt::Key_Right) << ""
+                                      << "StaticText6";
+    QTest::newRow("Down on Button2") << "Button2" << int(Qt::Key_Down) << ""
+                                     << "StaticText6";
+    QTest::newRow("Right on Button3 wraps") << "Button3" << int(Qt::Key_Right) << ""
+                                            << "StaticText1";
+    QTest::newRow("Left on Button1") << "Button1" << int(Qt::Key_Left) << ""
+                                     << "Edit1";
+    QTest::newRow("Up on Button1") << "Button1" << int(Qt::Key_Up) << ""
+                                   << "Edit1";
+    QTest::newRow("Right on Button1") << "Button1" << int(Qt::Key_Right) << ""
+                                      << "Edit2";
+    QTest::newRow("Right on a letter") << "StaticText1" << int(Qt::Key_Right) << ""
+                                       << "StaticText2";
+    QTest::newRow("Left on C wraps") << "StaticText1" << int(Qt::Key_Left) << ""
+                                     << "Button3";
+    QTest::newRow("Right on S") << "StaticText5" << int(Qt::Key_Right) << ""
+                                << "Edit1";
+    QTest::newRow("Right on caption") << "StaticText6" << int(Qt::Key_Right) << ""
+                                      << "Button3";
     QTest::newRow("hidden skipped") << "Button3" << int(Qt::Key_Right) << "StaticText1"
                                     << "StaticText2";
-    QTest::newRow("hidden skipped backwards")
-        << "Button2" << int(Qt::Key_Left) << "Edit5" << "Edit4";
+    QTest::newRow("hidden skipped backwards") << "Button2" << int(Qt::Key_Left) << "Edit5"
+                                              << "Edit4";
 }
 
 void WindowTest::arrowKeysWalkAllControls() {
@@ -385,14 +401,20 @@ void WindowTest::noticeClosesWithEnterAndEsc() {
 void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("full stop added") << "Floating point overflow" << "Floating point overflow.";
-    QTest::newRow("no second full stop") << "Done." << "Done.";
-    QTest::newRow("Cyrillic end") << "Ошибка" << "Ошибка.";
+    QTest::newRow("full stop added") << "Floating point overflow"
+                                     << "Floating point overflow.";
+    QTest::newRow("no second full stop") << "Done."
+                                         << "Done.";
+    QTest::newRow("Cyrillic end") << "Ошибка"
+                                  << "Ошибка.";
     QTest::newRow("quote end") << "'x' is not a valid floating point value"
                                << "'x' is not a valid floating point value.";
-    QTest::newRow("ends below full stop") << "Stop!" << "Stop!";
-    QTest::newRow("ends in space") << "Stop " << "Stop ";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("ends below full stop") << "Stop!"
+                                          << "Stop!";
+    QTest::newRow("ends in space") << "Stop "
+                                   << "Stop ";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void WindowTest::errorBoxReportsTheFailure() {
@@ -441,13 +463,20 @@ void WindowTest::separatorFromTheEnvironment() {
 void WindowTest::separatorFromLocales_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("separator");
-    QTest::newRow("Russian") << "ru_RU.UTF-8" << ",";
-    QTest::newRow("German") << "de_DE" << ",";
-    QTest::newRow("English") << "en_US.UTF-8" << ".";
-    QTest::newRow("Arabic") << "ar_EG.UTF-8" << "٫";
-    QTest::newRow("C") << "C" << ".";
-    QTest::newRow("POSIX") << "POSIX" << ".";
-    QTest::newRow("unknown") << "xx_YY" << ".";
+    QTest::newRow("Russian") << "ru_RU.UTF-8"
+                             << ",";
+    QTest::newRow("German") << "de_DE"
+                            << ",";
+    QTest::newRow("English") << "en_US.UTF-8"
+                             << ".";
+    QTest::newRow("Arabic") << "ar_EG.UTF-8"
+                            << "٫";
+    QTest::newRow("C") << "C"
+                       << ".";
+    QTest::newRow("POSIX") << "POSIX"
+                           << ".";
+    QTest::newRow("unknown") << "xx_YY"
+                             << ".";
 }
 
 void WindowTest::separatorFromLocales() {
