@@ -10,6 +10,7 @@
 
 using window_test::Snapshot;
 using window_test::TDialogSeen;
+using window_test::TextOf;
 
 namespace {
 
@@ -31,9 +32,6 @@ std::array<TColumn, 5> Columns(const TForm1& form) {
              {form.Edit4, form.StaticText4, form.Label5},
              {form.Edit5, form.StaticText5, form.Label6}}};
 }
-
-QString TextOf(const platform::TEdit& edit) { return QString::fromStdString(edit.Text()); }
-QString TextOf(const platform::TLabel& label) { return QString::fromStdString(label.Caption()); }
 
 void Click(const platform::TButton& button) { QTest::mouseClick(button.Widget(), Qt::LeftButton); }
 

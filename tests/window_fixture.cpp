@@ -45,24 +45,26 @@ TDialogSeen Describe(const QMessageBox& box) {
     return seen;
 }
 
+QString TextOf(const platform::TControl& control) {
+    if (const auto* edit = dynamic_cast<const platform::TEdit*>(&control)) {
+        return QString::fromStdString(edit->Text());
+    }
+    if (const auto* label = dynamic_cast<const platform::TLabel*>(&control)) {
+        return QString::fromStdString(label->Caption());
+    }
+    if (const auto* text = dynamic_cast<const platform::TStaticText*>(&control)) {
+        return QString::fromStdString(text->Caption());
+    }
+    return QString::fromStdString(dynamic_cast<const platform::TButton&>(control).Caption());
+}
+
 QString Snapshot(const TForm1& form) {
     QStringList lines;
     for (const auto& control : form.Controls()) {
-        QString text;
-        if (const auto* edit = dynamic_cast<const platform::TEdit*>(control.get())) {
-            text = QString::fromStdString(edit->Text());
-        } else if (const auto* label = dynamic_cast<const platform::TLabel*>(control.get())) {
-            text = QString::fromStdString(label->Caption());
-        } else if (const auto* staticText =
-                       dynamic_cast<const platform::TStaticText*>(control.get())) {
-            text = QString::fromStdString(staticText->Caption());
-        } else if (const auto* button = dynamic_cast<const platform::TButton*>(control.get())) {
-            text = QString::fromStdString(button->Caption());
-        }
         lines << QStringLiteral("%1 %2 '%3'")
                      .arg(QString::fromStdString(control->Name()),
                           control->Visible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
-                          text);
+                          TextOf(*control));
     }
     return lines.join('\n');
 }

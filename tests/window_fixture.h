@@ -50,6 +50,9 @@ struct TDialogSeen {
 };
 TDialogSeen Describe(const QMessageBox& box);
 
+/// A control's text or caption, whatever its class.
+QString TextOf(const platform::TControl& control);
+
 /// Every control's visibility and text, one line each, in creation order: compared whole.
 QString Snapshot(const TForm1& form);
 

@@ -18,6 +18,7 @@
 using window_test::FocusedControl;
 using window_test::PressKey;
 using window_test::Snapshot;
+using window_test::TextOf;
 using window_test::TypeText;
 
 namespace {
@@ -28,19 +29,6 @@ QString ClassOf(const platform::TControl& control) {
     if (dynamic_cast<const platform::TStaticText*>(&control)) return "TStaticText";
     if (dynamic_cast<const platform::TButton*>(&control)) return "TButton";
     return "?";
-}
-
-QString TextOf(const platform::TControl& control) {
-    if (auto* edit = dynamic_cast<const platform::TEdit*>(&control)) {
-        return QString::fromStdString(edit->Text());
-    }
-    if (auto* label = dynamic_cast<const platform::TLabel*>(&control)) {
-        return QString::fromStdString(label->Caption());
-    }
-    if (auto* text = dynamic_cast<const platform::TStaticText*>(&control)) {
-        return QString::fromStdString(text->Caption());
-    }
-    return QString::fromStdString(static_cast<const platform::TButton&>(control).Caption());
 }
 
 bool TahomaRequired() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
