@@ -2,6 +2,7 @@
 
 #include <cfenv>
 
+#include "calc/errors.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "ui/Unit1.h"
@@ -16,9 +17,16 @@ std::string WithFinalFullStop(std::string_view message) {
     return text;
 }
 
-void ReportFailure(std::string_view message) {
+std::string_view MessageOf(const std::exception& failure) {
+    if (const auto* calculation = dynamic_cast<const calc::ECalcError*>(&failure)) {
+        return calculation->Message();
+    }
+    return failure.what();
+}
+
+void ReportFailure(const std::exception& failure) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    platform::ShowErrorBox(WithFinalFullStop(message));
+    platform::ShowErrorBox(WithFinalFullStop(MessageOf(failure)));
 }
 
 void InitializeApplication(platform::TApplication& application) {

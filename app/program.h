@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,12 @@ inline constexpr std::string_view ApplicationId = "io.github.elementalcompositio
 /// is empty or already ends in a character that sorts at or below ".".
 std::string WithFinalFullStop(std::string_view message);
 
+/// The text a failure carries: a calculation error's whole message, NULs included, or
+/// what() of any other exception.
+std::string_view MessageOf(const std::exception& failure);
+
 /// Shows a failure that escaped an event handler, with a clean floating-point status.
-void ReportFailure(std::string_view message);
+void ReportFailure(const std::exception& failure);
 
 /// The application's settings: its title, its desktop id and the reporting frame.
 void InitializeApplication(platform::TApplication& application);

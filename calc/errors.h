@@ -11,6 +11,8 @@ namespace calc {
 class ECalcError : public std::exception {
 public:
     explicit ECalcError(std::string message) : message_(std::move(message)) {}
+    /// The whole message; what() ends at a NUL that a quoted text may hold.
+    const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
 
 private:

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 namespace platform {
 
 class TForm;
+/// The platform's own object behind a control (a widget, a child window); each layer
+/// defines it in its native.h.
+class TNativeControl;
 
 /// The root of everything a form owns; not copyable, owned through its owner.
 class TObject {
@@ -51,9 +53,10 @@ struct TControlProps {
     int TabOrder = -1;  ///< -1 for controls that never take the focus
 };
 
-/// A control on a form. The form owns it; the Qt widget behind it lives as long as it.
+/// A control on a form. The form owns it; the native control behind it lives as long as it.
 class TControl : public TObject {
 public:
+    ~TControl() override;
     const std::string& Name() const { return name_; }
     /// The control's own visibility: true while not hidden, even before the form shows.
     bool Visible() const;
@@ -62,19 +65,23 @@ public:
     int TabOrder() const { return tabOrder_; }
     /// Whether Tab and Shift+Tab stop here.
     bool TabStop() const;
+    /// Whether the focus can go here now: shown and enabled.
+    bool CanFocus() const;
+    /// Takes the keyboard focus as Tab (forward) or Shift+Tab would give it.
+    void SetFocus(bool forward);
     TForm& Owner() const { return owner_; }
-    QWidget* Widget() const { return widget_; }
+    TNativeControl& Native() const { return *native_; }
     /// The tooltip; assistive technology reads it as the description too.
     void SetHint(std::string_view hint);
     /// What assistive technology says of the control beyond its name.
     void SetAccessibleDescription(std::string_view description);
 
 protected:
-    TControl(TForm& owner, QWidget* widget, const TControlProps& props);
+    TControl(TForm& owner, std::unique_ptr<TNativeControl> native, const TControlProps& props);
 
 private:
     TForm& owner_;
-    QWidget* widget_;
+    std::unique_ptr<TNativeControl> native_;
     std::string name_;
     int tabOrder_;
 };

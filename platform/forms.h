@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -11,11 +12,12 @@
 
 #include "platform/controls.h"
 
-class QWidget;
-
 namespace platform {
 
-class TFormWindow;
+/// The platform's window behind a form and the application's native side; each layer
+/// defines them in its native.h.
+class TNativeForm;
+class TNativeApplication;
 
 /// What a form definition says of the form itself.
 struct TFormProps {
@@ -55,8 +57,7 @@ public:
     /// Moves the focus to the next (or previous) visible control in tab order, tab stops
     /// or not, wrapping around.
     void SelectNext(const TControl& current, bool forward);
-    QWidget* Widget() const;
-    QWidget* Surface() const { return surface_; }
+    TNativeForm& Native() const { return *native_; }
 
     /// Runs after the regional settings have been read again.
     TNotifyEvent OnRegionalSettingsChange;
@@ -68,11 +69,12 @@ protected:
 
 private:
     void Adopt(std::unique_ptr<TControl> control);
+    /// Sorts the tab order, then lets the platform stack the controls and size the surface.
     void ArrangeControls();
+    void ArrangeNativeControls();
 
     TFont font_;
-    std::unique_ptr<TFormWindow> window_;
-    QWidget* surface_;
+    std::unique_ptr<TNativeForm> native_;
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<TControl*> tabOrder_;
 };
@@ -106,7 +108,8 @@ void TForm::CreateControls(std::span<const TControlDef<Form>> definition) {
 /// the frame around every event handler.
 class TApplication : public TObject {
 public:
-    /// Takes Qt's own standard options from the command line; the program has none.
+    /// Takes the platform's own standard options from the command line (Qt's); the
+    /// program has none.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -127,22 +130,24 @@ public:
     /// Shows the main form and runs the event loop until it closes; gives the exit code.
     int Run();
 
-    /// The frame of an event: runs the handler and hands whatever it throws, as a message,
-    /// to OnException. Nothing escapes into Qt.
+    /// The frame of an event: runs the handler and hands whatever it throws to
+    /// HandleException. Nothing escapes into the platform's own code.
     void Dispatch(const TNotifyEvent& handler, TObject* sender) noexcept;
 
-    /// Reports a failure through OnException, or shows its message as it is without one.
-    void HandleException(std::string_view message);
+    /// Reports a failure through OnException, or shows its what() as it is without one.
+    /// Anything thrown that is not a std::exception comes as an exception with no message.
+    void HandleException(const std::exception& failure) noexcept;
 
     /// Reads the regional settings again and tells every form.
     void RegionalSettingsChanged();
 
     /// Reports a failure that escaped an event handler.
-    std::function<void(std::string_view message)> OnException;
+    std::function<void(const std::exception& failure)> OnException;
+
+    TNativeApplication& Native() const { return *native_; }
 
 private:
-    class TQtApplication;
-    std::unique_ptr<TQtApplication> qt_;
+    std::unique_ptr<TNativeApplication> native_;
     std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -9,12 +8,8 @@ namespace platform {
 /// locale gives none or more than one. Read at start-up and again on a locale change.
 const std::string& DecimalSeparator();
 
-/// Reads the regional settings again; the application calls it when Qt announces a
-/// locale change.
+/// Reads the regional settings again; the application calls it when the system announces
+/// that they changed.
 void ReadRegionalSettings();
-
-/// Where the locale's name comes from. By default the environment, as the C library
-/// reads it (LC_ALL, then LC_NUMERIC, then LANG); tests set their own. Reads again.
-void SetLocaleNameSource(std::function<std::string()> source);
 
 }  // namespace platform

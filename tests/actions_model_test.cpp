@@ -196,7 +196,7 @@ QString Quoted(const QString& text) { return '\'' + text + '\''; }
 
 // Clicks the entry, selects its text or goes to its end, and types or pastes the text.
 void Write(platform::TEdit& entry, const QString& text, bool atEnd, bool paste) {
-    QTest::mouseClick(entry.Widget(), Qt::LeftButton);
+    QTest::mouseClick(platform::WidgetOf(entry), Qt::LeftButton);
     if (atEnd) {
         window_test::PressKey(Qt::Key_End);
     } else {
@@ -278,18 +278,18 @@ void ActionsModelTest::randomSessionMatchesModel() {
         } else if (choice < 86) {
             action = QStringLiteral("Calculate");
             seen = RunExpectingDialog(
-                [this] { QTest::mouseClick(Form().Button2->Widget(), Qt::LeftButton); });
+                [this] { QTest::mouseClick(platform::WidgetOf(*Form().Button2), Qt::LeftButton); });
             // Offscreen, no window manager gives the window back its activation.
             if (seen.Title != kNoDialog) {
-                Form().Widget()->activateWindow();
-                if (!QTest::qWaitForWindowActive(Form().Widget())) {
+                platform::WidgetOf(Form())->activateWindow();
+                if (!QTest::qWaitForWindowActive(platform::WidgetOf(Form()))) {
                     faults << QStringLiteral("the window did not become active again");
                 }
             }
             expected = Calculate(model);
         } else if (choice < 93) {
             action = QStringLiteral("Reset");
-            QTest::mouseClick(Form().Button3->Widget(), Qt::LeftButton);
+            QTest::mouseClick(platform::WidgetOf(*Form().Button3), Qt::LeftButton);
             Reset(model);
         } else {
             const bool toPoint = model.Separator == ",";

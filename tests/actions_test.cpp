@@ -33,7 +33,9 @@ std::array<TColumn, 5> Columns(const TForm1& form) {
              {form.Edit5, form.StaticText5, form.Label6}}};
 }
 
-void Click(const platform::TButton& button) { QTest::mouseClick(button.Widget(), Qt::LeftButton); }
+void Click(const platform::TButton& button) {
+    QTest::mouseClick(platform::WidgetOf(button), Qt::LeftButton);
+}
 
 // As a user would: only entries that differ are touched, an empty one is cleared.
 void SetEntry(platform::TEdit& edit, const QString& text) {
@@ -41,7 +43,7 @@ void SetEntry(platform::TEdit& edit, const QString& text) {
         return;
     }
     if (text.isEmpty()) {
-        QTest::mouseClick(edit.Widget(), Qt::LeftButton);
+        QTest::mouseClick(platform::WidgetOf(edit), Qt::LeftButton);
         window_test::PressKey(Qt::Key_A, Qt::ControlModifier);
         window_test::PressKey(Qt::Key_Delete);
     } else {
@@ -157,7 +159,7 @@ void ActionsTest::EnterRow() {
 TDialogSeen ActionsTest::Calculate() {
     const TDialogSeen seen = RunExpectingDialog([this] { Click(*Form().Button2); });
     if (seen.Title != kNoDialog) {
-        Reactivate(Form().Widget());
+        Reactivate(platform::WidgetOf(Form()));
     }
     return seen;
 }
@@ -230,9 +232,9 @@ void ActionsTest::resetRestoresTheWindow() {
 }
 
 void ActionsTest::exitClosesTheWindow() {
-    QVERIFY(Form().Widget()->isVisible());
+    QVERIFY(platform::WidgetOf(Form())->isVisible());
     Click(*Form().Button1);
-    QVERIFY(!Form().Widget()->isVisible());
+    QVERIFY(!platform::WidgetOf(Form())->isVisible());
 }
 
 WINDOW_TEST_MAIN(ActionsTest)

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     platform::TApplication application(argc, argv);
     app::InitializeApplication(application);
     application.CreateForm(Form1);
-    QTimer::singleShot(0, [] { QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton); });
+    QTimer::singleShot(
+        0, [] { QTest::mouseClick(platform::WidgetOf(*Form1->Button1), Qt::LeftButton); });
     // Only against a hang: a loop that outlives the click ends with a code of its own.
     constexpr int kLoopDidNotEnd = 70;
     QTimer::singleShot(std::chrono::minutes(1), [] { QCoreApplication::exit(kLoopDidNotEnd); });

@@ -92,14 +92,14 @@ void PasteText(const QString& text) {
 }
 
 void EnterText(platform::TEdit& edit, const QString& text) {
-    QTest::mouseClick(edit.Widget(), Qt::LeftButton);
+    QTest::mouseClick(platform::WidgetOf(edit), Qt::LeftButton);
     PressKey(Qt::Key_A, Qt::ControlModifier);
     TypeText(text);
 }
 
 QString FocusedControl(const TForm1& form) {
     for (const auto& control : form.Controls()) {
-        if (control->Widget()->hasFocus()) {
+        if (platform::WidgetOf(*control)->hasFocus()) {
             return QString::fromStdString(control->Name());
         }
     }
@@ -132,7 +132,7 @@ void TWindowFixture::init() {
     form_ = std::make_unique<TForm1>();
     Form1 = form_.get();
     form_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form_->Widget()));
+    QVERIFY(QTest::qWaitForWindowActive(platform::WidgetOf(*form_)));
 }
 
 void TWindowFixture::cleanup() {

@@ -15,6 +15,7 @@
 
 #include "app/program.h"
 #include "platform/forms.h"
+#include "platform/qt/native.h"
 #include "ui/Unit1.h"
 
 class QWidget;

@@ -142,42 +142,44 @@ void WindowTest::controlsAsDesigned() {
     QCOMPARE(Form().Controls().size(), std::size_t{20});
     const platform::TControl& control = *Form().Controls().at(static_cast<std::size_t>(index));
     QCOMPARE(QString::fromStdString(control.Name()), QString(QTest::currentDataTag()));
-    QCOMPARE(control.Widget()->objectName(), QString(QTest::currentDataTag()));
+    QCOMPARE(platform::WidgetOf(control)->objectName(), QString(QTest::currentDataTag()));
     QCOMPARE(ClassOf(control), className);
-    QCOMPARE(control.Widget()->geometry(), bounds);
-    QCOMPARE(control.Widget()->parentWidget(), Form().Surface());
+    QCOMPARE(platform::WidgetOf(control)->geometry(), bounds);
+    QCOMPARE(platform::WidgetOf(control)->parentWidget(), platform::SurfaceOf(Form()));
     QCOMPARE(TextOf(control), text);
-    QCOMPARE(control.Widget()->font().pixelSize(), pixelSize);
-    QCOMPARE(control.Widget()->font().bold(), bold);
+    QCOMPARE(platform::WidgetOf(control)->font().pixelSize(), pixelSize);
+    QCOMPARE(platform::WidgetOf(control)->font().bold(), bold);
     QCOMPARE(control.TabOrder(), tabOrder);
     QCOMPARE(control.TabStop(), tabStop);
     QVERIFY(control.Visible());
-    QVERIFY(control.Widget()->isVisible());
-    if (auto* edit = qobject_cast<QLineEdit*>(control.Widget())) {
+    QVERIFY(platform::WidgetOf(control)->isVisible());
+    if (auto* edit = qobject_cast<QLineEdit*>(platform::WidgetOf(control))) {
         QCOMPARE(edit->maxLength(), 4);
     }
-    if (auto* button = qobject_cast<QPushButton*>(control.Widget())) {
+    if (auto* button = qobject_cast<QPushButton*>(platform::WidgetOf(control))) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
 }
 
 void WindowTest::fontsAreTahoma() {
-    const QString family = QFontInfo(Form().Edit1->Widget()->font()).family();
+    const QString family = QFontInfo(platform::WidgetOf(*Form().Edit1)->font()).family();
     if (family != QLatin1String("Tahoma") && !TahomaRequired()) {
         QSKIP("no Tahoma-metric font on this machine (Debian: fonts-wine)");
     }
     for (const auto& control : Form().Controls()) {
-        QCOMPARE(QFontInfo(control->Widget()->font()).family(), QStringLiteral("Tahoma"));
-        QCOMPARE(QFontInfo(control->Widget()->font()).bold(), control->Widget()->font().bold());
+        QCOMPARE(QFontInfo(platform::WidgetOf(*control)->font()).family(),
+                 QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(platform::WidgetOf(*control)->font()).bold(),
+                 platform::WidgetOf(*control)->font().bold());
     }
     // The molar-mass caption shows its first two words whole and nothing of the third.
-    const QFontMetrics metrics(Form().StaticText6->Widget()->font());
+    const QFontMetrics metrics(platform::WidgetOf(*Form().StaticText6)->font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Молярная масса")), 97);
 }
 
 void WindowTest::windowFrame() {
-    QWidget* window = Form().Widget();
+    QWidget* window = platform::WidgetOf(Form());
     QCOMPARE(window->windowTitle(), QStringLiteral("Элементный состав"));
     QCOMPARE(QString::fromStdString(Form().Caption()), QStringLiteral("Элементный состав"));
     QCOMPARE(window->objectName(), QStringLiteral("Form1"));
@@ -198,9 +200,10 @@ void WindowTest::windowFrame() {
     }
     QCOMPARE(window->layoutDirection(), Qt::LeftToRight);
     QVERIFY(window->minimumSize().width() < 484 && window->maximumSize().width() > 500);
-    const QImage surface = Form().Surface()->grab().toImage();
-    QCOMPARE(surface.pixelColor(5, 5), Form().Surface()->palette().color(QPalette::Button));
-    QCOMPARE(Form().Label2->Widget()->palette().color(QPalette::WindowText),
+    const QImage surface = platform::SurfaceOf(Form())->grab().toImage();
+    QCOMPARE(surface.pixelColor(5, 5),
+             platform::SurfaceOf(Form())->palette().color(QPalette::Button));
+    QCOMPARE(platform::WidgetOf(*Form().Label2)->palette().color(QPalette::WindowText),
              QApplication::palette().color(QPalette::WindowText));
 }
 
@@ -214,14 +217,14 @@ void WindowTest::captionShowsWholeLinesOnly_data() {
 // next: everything below the first line stays the form colour.
 void WindowTest::captionShowsWholeLinesOnly() {
     QFETCH(int, pixelSize);
-    QWidget* caption = Form().StaticText6->Widget();
+    QWidget* caption = platform::WidgetOf(*Form().StaticText6);
     QFont font = caption->font();
     font.setPixelSize(pixelSize);
     caption->setFont(font);
     const int lineHeight = QFontMetrics(font).height();
     QVERIFY(lineHeight < caption->height() && 2 * lineHeight > caption->height());
     const QImage image = caption->grab().toImage();
-    const QColor background = Form().Surface()->palette().color(QPalette::Button);
+    const QColor background = platform::SurfaceOf(Form())->palette().color(QPalette::Button);
     int inkInFirstLine = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -234,21 +237,22 @@ void WindowTest::captionShowsWholeLinesOnly() {
 }
 
 void WindowTest::smallWindowScrolls() {
-    auto* window = static_cast<QScrollArea*>(Form().Widget());
+    auto* window = static_cast<QScrollArea*>(platform::WidgetOf(Form()));
     QVERIFY(!window->horizontalScrollBar()->isVisible());
     QVERIFY(!window->verticalScrollBar()->isVisible());
     window->resize(300, 100);
     QTRY_VERIFY(window->horizontalScrollBar()->isVisible());
     QVERIFY(window->verticalScrollBar()->isVisible());
-    QCOMPARE(Form().Edit5->Widget()->geometry(), QRect(400, 20, 50, 20));
-    QCOMPARE(Form().Button1->Widget()->geometry(), QRect(380, 140, 75, 25));
+    QCOMPARE(platform::WidgetOf(*Form().Edit5)->geometry(), QRect(400, 20, 50, 20));
+    QCOMPARE(platform::WidgetOf(*Form().Button1)->geometry(), QRect(380, 140, 75, 25));
     window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->maximum());
-    QCOMPARE(Form().Edit5->Widget()->geometry(), QRect(400, 20, 50, 20));
+    QCOMPARE(platform::WidgetOf(*Form().Edit5)->geometry(), QRect(400, 20, 50, 20));
 }
 
 void WindowTest::startsInCarbonWithTextSelected() {
     QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit1"));
-    QCOMPARE(static_cast<QLineEdit*>(Form().Edit1->Widget())->selectedText(), QStringLiteral("0"));
+    QCOMPARE(static_cast<QLineEdit*>(platform::WidgetOf(*Form().Edit1))->selectedText(),
+             QStringLiteral("0"));
     TypeText("12");
     QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("12"));
 }
@@ -265,7 +269,7 @@ void WindowTest::entriesTakeFourCharacters() {
 }
 
 void WindowTest::mouseClickPlacesCaretKeyboardSelects() {
-    auto* edit2 = static_cast<QLineEdit*>(Form().Edit2->Widget());
+    auto* edit2 = static_cast<QLineEdit*>(platform::WidgetOf(*Form().Edit2));
     QTest::mouseClick(edit2, Qt::LeftButton, {}, QPoint(40, 10));
     QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit2"));
     QVERIFY(!edit2->hasSelectedText());
@@ -292,7 +296,7 @@ void WindowTest::tabOrderSkipsHiddenAndStaticTexts() {
     }
     Form().Edit3->SetVisible(false);
     Form().Button2->SetVisible(false);
-    Form().Edit2->Widget()->setFocus(Qt::TabFocusReason);
+    platform::WidgetOf(*Form().Edit2)->setFocus(Qt::TabFocusReason);
     PressKey(Qt::Key_Tab);
     QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit4"));
     PressKey(Qt::Key_Tab);
@@ -339,14 +343,14 @@ void WindowTest::arrowKeysWalkAllControls() {
     if (!hidden.isEmpty()) {
         Control(Form(), hidden)->SetVisible(false);
     }
-    Control(Form(), from)->Widget()->setFocus(Qt::OtherFocusReason);
+    platform::WidgetOf(*Control(Form(), from))->setFocus(Qt::OtherFocusReason);
     QCOMPARE(FocusedControl(Form()), from);
     PressKey(key);
     QCOMPARE(FocusedControl(Form()), to);
 }
 
 void WindowTest::arrowKeysInAnEditMoveTheCaret() {
-    auto* edit1 = static_cast<QLineEdit*>(Form().Edit1->Widget());
+    auto* edit1 = static_cast<QLineEdit*>(platform::WidgetOf(*Form().Edit1));
     TypeText("123");
     PressKey(Qt::Key_Left);
     PressKey(Qt::Key_Up);
@@ -361,7 +365,7 @@ void WindowTest::arrowKeysInAnEditMoveTheCaret() {
 void WindowTest::enterInAnEditRunsNothing() {
     const QString before = Snapshot(Form());
     for (platform::TEdit* edit : {Form().Edit1, Form().Edit3, Form().Edit5}) {
-        edit->Widget()->setFocus(Qt::TabFocusReason);
+        platform::WidgetOf(*edit)->setFocus(Qt::TabFocusReason);
         PressKey(Qt::Key_Return);
         PressKey(Qt::Key_Enter);
     }
@@ -371,7 +375,7 @@ void WindowTest::enterInAnEditRunsNothing() {
 }
 
 void WindowTest::spacePressesTheFocusedButton() {
-    Form().Button2->Widget()->setFocus(Qt::TabFocusReason);
+    platform::WidgetOf(*Form().Button2)->setFocus(Qt::TabFocusReason);
     const auto seen = RunExpectingDialog([] { PressKey(Qt::Key_Space); });
     QCOMPARE(seen.Text, QStringLiteral("Введите значения"));
 }
@@ -496,12 +500,13 @@ void WindowTest::hintsTellElementsAndFollowTheSeparator() {
     const std::array letters{Form().StaticText1, Form().StaticText2, Form().StaticText3,
                              Form().StaticText4, Form().StaticText5};
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        QCOMPARE(letters[i]->Widget()->toolTip(), russian[static_cast<int>(i)]);
+        QCOMPARE(platform::WidgetOf(*letters[i])->toolTip(), russian[static_cast<int>(i)]);
     }
-    QCOMPARE(Form().StaticText6->Widget()->toolTip(), QStringLiteral("Молярная масса соединения"));
+    QCOMPARE(platform::WidgetOf(*Form().StaticText6)->toolTip(),
+             QStringLiteral("Молярная масса соединения"));
     locale = "en_US";
     QApplication::sendEvent(qApp, &change);
-    QCOMPARE(Form().StaticText1->Widget()->toolTip(), QStringLiteral("Углерод, 12.01"));
+    QCOMPARE(platform::WidgetOf(*Form().StaticText1)->toolTip(), QStringLiteral("Углерод, 12.01"));
     platform::SetLocaleNameSource([] { return std::string("C"); });
 }
 
@@ -513,8 +518,8 @@ void WindowTest::followsTheDesktopPalette() {
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     QApplication::setPalette(dark);
     QApplication::processEvents();
-    const QImage surface = Form().Surface()->grab().toImage();
-    const QImage letter = Form().StaticText1->Widget()->grab().toImage();
+    const QImage surface = platform::SurfaceOf(Form())->grab().toImage();
+    const QImage letter = platform::WidgetOf(*Form().StaticText1)->grab().toImage();
     QApplication::setPalette(saved);
     QApplication::processEvents();
     QCOMPARE(surface.pixelColor(5, 5), QColor(40, 42, 46));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdlib>
 
+#include "platform/qt/native.h"
+
 namespace platform {
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QSocketNotifier>
 
-#include "platform/widgets.h"
+#include "platform/qt/widgets.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The Qt widgets behind the layer's classes; nothing outside platform/ includes this.
+// The Qt widgets behind the layer's classes; nothing outside platform/qt/ includes this.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/controls.h"
+#include "platform/qt/native.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "platform/forms.h"
-#include "platform/widgets.h"
+#include "platform/qt/widgets.h"
 
 namespace platform {
 

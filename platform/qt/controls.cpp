@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 
 #include "platform/forms.h"
-#include "platform/widgets.h"
+#include "platform/qt/widgets.h"
 
 namespace platform {
 
@@ -28,7 +28,7 @@ QLabel* CaptionWidget(QLabel* label, const TControlProps& props) {
 }
 
 QLineEdit* NewEdit(const TForm& owner, const TControlProps& props) {
-    auto* edit = new TEditWidget(owner.Surface());
+    auto* edit = new TEditWidget(SurfaceOf(owner));
     edit->setText(ToQString(props.Text));
     if (props.MaxLength > 0) {
         edit->setMaxLength(props.MaxLength);
@@ -38,13 +38,13 @@ QLineEdit* NewEdit(const TForm& owner, const TControlProps& props) {
 }
 
 QLabel* NewLabel(const TForm& owner, const TControlProps& props) {
-    auto* label = CaptionWidget(new QLabel(owner.Surface()), props);
+    auto* label = CaptionWidget(new QLabel(SurfaceOf(owner)), props);
     Placed(label, owner, props);
     return label;
 }
 
 QLabel* NewStaticText(TControl& control, const TForm& owner, const TControlProps& props) {
-    auto* text = CaptionWidget(new TStaticTextWidget(control, owner.Surface()), props);
+    auto* text = CaptionWidget(new TStaticTextWidget(control, SurfaceOf(owner)), props);
     text->setWordWrap(true);
     Placed(text, owner, props);
     if (props.AutoSize) {
@@ -55,78 +55,93 @@ QLabel* NewStaticText(TControl& control, const TForm& owner, const TControlProps
 }
 
 QPushButton* NewButton(TControl& control, const TForm& owner, const TControlProps& props) {
-    auto* button = new TButtonWidget(control, owner.Surface());
+    auto* button = new TButtonWidget(control, SurfaceOf(owner));
     button->setText(ToQString(props.Text));
     button->setAutoDefault(false);
     Placed(button, owner, props);
     return button;
 }
 
+std::unique_ptr<TNativeControl> NativeOf(QWidget* widget) {
+    return std::make_unique<TNativeControl>(widget);
+}
+
 }  // namespace
 
-TControl::TControl(TForm& owner, QWidget* widget, const TControlProps& props)
-    : owner_(owner), widget_(widget), name_(props.Name), tabOrder_(props.TabOrder) {}
+TControl::TControl(TForm& owner, std::unique_ptr<TNativeControl> native, const TControlProps& props)
+    : owner_(owner), native_(std::move(native)), name_(props.Name), tabOrder_(props.TabOrder) {}
 
-bool TControl::Visible() const { return widget_->isVisibleTo(widget_->parentWidget()); }
+TControl::~TControl() = default;
 
-void TControl::SetVisible(bool visible) { widget_->setVisible(visible); }
+bool TControl::Visible() const {
+    const QWidget* widget = WidgetOf(*this);
+    return widget->isVisibleTo(widget->parentWidget());
+}
+
+void TControl::SetVisible(bool visible) { WidgetOf(*this)->setVisible(visible); }
 
 TBounds TControl::Bounds() const {
-    const QRect box = widget_->geometry();
+    const QRect box = WidgetOf(*this)->geometry();
     return {box.x(), box.y(), box.width(), box.height()};
 }
 
-bool TControl::TabStop() const { return (widget_->focusPolicy() & Qt::TabFocus) != 0; }
+bool TControl::TabStop() const { return (WidgetOf(*this)->focusPolicy() & Qt::TabFocus) != 0; }
 
-void TControl::SetHint(std::string_view hint) { widget_->setToolTip(ToQString(hint)); }
+bool TControl::CanFocus() const { return Visible() && WidgetOf(*this)->isEnabled(); }
+
+void TControl::SetFocus(bool forward) {
+    WidgetOf(*this)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void TControl::SetHint(std::string_view hint) { WidgetOf(*this)->setToolTip(ToQString(hint)); }
 
 void TControl::SetAccessibleDescription(std::string_view description) {
-    widget_->setAccessibleDescription(ToQString(description));
+    WidgetOf(*this)->setAccessibleDescription(ToQString(description));
 }
 
 TEdit::TEdit(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewEdit(owner, props), props) {}
+    : TControl(owner, NativeOf(NewEdit(owner, props)), props) {}
 
 std::string TEdit::Text() const {
-    return static_cast<const QLineEdit*>(Widget())->text().toStdString();
+    return static_cast<const QLineEdit*>(WidgetOf(*this))->text().toStdString();
 }
 
 void TEdit::SetText(std::string_view text) {
-    static_cast<QLineEdit*>(Widget())->setText(ToQString(text));
+    static_cast<QLineEdit*>(WidgetOf(*this))->setText(ToQString(text));
 }
 
 TLabel::TLabel(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewLabel(owner, props), props) {}
+    : TControl(owner, NativeOf(NewLabel(owner, props)), props) {}
 
 std::string TLabel::Caption() const {
-    return static_cast<const QLabel*>(Widget())->text().toStdString();
+    return static_cast<const QLabel*>(WidgetOf(*this))->text().toStdString();
 }
 
 void TLabel::SetCaption(std::string_view caption) {
-    static_cast<QLabel*>(Widget())->setText(ToQString(caption));
+    static_cast<QLabel*>(WidgetOf(*this))->setText(ToQString(caption));
 }
 
 TStaticText::TStaticText(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewStaticText(*this, owner, props), props) {}
+    : TControl(owner, NativeOf(NewStaticText(*this, owner, props)), props) {}
 
 std::string TStaticText::Caption() const {
-    return static_cast<const QLabel*>(Widget())->text().toStdString();
+    return static_cast<const QLabel*>(WidgetOf(*this))->text().toStdString();
 }
 
 void TStaticText::SetFocusControl(TControl& control) {
-    static_cast<QLabel*>(Widget())->setBuddy(control.Widget());
+    static_cast<QLabel*>(WidgetOf(*this))->setBuddy(WidgetOf(control));
 }
 
 TButton::TButton(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewButton(*this, owner, props), props) {
-    QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked,
+    : TControl(owner, NativeOf(NewButton(*this, owner, props)), props) {
+    QObject::connect(static_cast<QPushButton*>(WidgetOf(*this)), &QPushButton::clicked,
                      [this] { Application->Dispatch(OnClick, this); });
 }
 
 std::string TButton::Caption() const {
-    return static_cast<const QPushButton*>(Widget())->text().toStdString();
+    return static_cast<const QPushButton*>(WidgetOf(*this))->text().toStdString();
 }
 
-void TButton::Click() { static_cast<QPushButton*>(Widget())->click(); }
+void TButton::Click() { static_cast<QPushButton*>(WidgetOf(*this))->click(); }
 
 }  // namespace platform

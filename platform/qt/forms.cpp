@@ -1,0 +1,121 @@
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QEvent>
+
+#include "platform/layer.h"
+#include "platform/qt/native.h"
+#include "platform/qt/widgets.h"
+#include "platform/regional.h"
+
+namespace platform {
+
+class TQtApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LocaleChange && Application != nullptr) {
+            Application->RegionalSettingsChanged();
+        }
+        return QApplication::event(event);
+    }
+};
+
+QWidget* WidgetOf(const TForm& form) { return form.Native().Window.get(); }
+
+TForm::TForm(const TFormProps& props)
+    : font_(props.Font), native_(std::make_unique<TNativeForm>()) {
+    native_->Window = std::make_unique<TFormWindow>(props.Width, props.Height);
+    native_->Surface = new TSurface;
+    TFormWindow& window = *native_->Window;
+    // The first form's font becomes the application's, so that no widget lays out its text
+    // in a default font that the window never shows; that font alone costs start-up time.
+    const QFont font = ResolveFont(props.Font);
+    if (LiveForms().empty()) {
+        QApplication::setFont(font);
+    }
+    window.setObjectName(ToQString(props.Name));
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window.setWindowTitle(ToQString(props.Caption));
+    window.setLayoutDirection(Qt::LeftToRight);
+    window.setFont(font);
+    window.setFrameShape(QFrame::NoFrame);
+    window.setFocusPolicy(Qt::NoFocus);
+    window.setWidgetResizable(true);
+    window.setWidget(native_->Surface);
+    window.move(props.Left, props.Top);
+    window.resize(props.ClientWidth, props.ClientHeight);
+    LiveForms().push_back(this);
+}
+
+TForm::~TForm() { std::erase(LiveForms(), this); }
+
+void TForm::Show() {
+    const auto firstTabStop = std::ranges::find_if(tabOrder_, [](const TControl* control) {
+        return control->TabStop() && control->Visible();
+    });
+    if (firstTabStop != tabOrder_.end()) {
+        WidgetOf(**firstTabStop)->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    native_->Window->show();
+}
+
+void TForm::Close() { native_->Window->close(); }
+
+std::string TForm::Caption() const { return native_->Window->windowTitle().toStdString(); }
+
+// Stacking (labels beneath the controls with windows of their own), Qt's tab chain and
+// the scroll range, which is the extent of the controls.
+void TForm::ArrangeNativeControls() {
+    QSize extent;
+    for (const auto& control : controls_) {
+        const QRect box = WidgetOf(*control)->geometry();
+        extent = extent.expandedTo(QSize(box.x() + box.width(), box.y() + box.height()));
+    }
+    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
+        if ((*control)->TabOrder() < 0) {
+            WidgetOf(**control)->lower();
+        }
+    }
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
+        QWidget::setTabOrder(WidgetOf(*tabOrder_[i - 1]), WidgetOf(*tabOrder_[i]));
+    }
+    native_->Surface->setMinimumSize(extent);
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : native_(std::make_unique<TNativeApplication>()) {
+    native_->Qt = std::make_unique<TQtApplication>(argc, argv);
+    Application = this;
+    ReadRegionalSettings();
+    WatchTerminationRequests(native_->Qt.get(), [this] {
+        if (MainForm() != nullptr) {
+            MainForm()->Close();
+        }
+    });
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    Application = nullptr;
+}
+
+void TApplication::SetTitle(std::string_view title) {
+    title_ = title;
+    QGuiApplication::setApplicationDisplayName(ToQString(title));
+}
+
+void TApplication::SetDesktopFileName(std::string_view id) {
+    QGuiApplication::setDesktopFileName(ToQString(id));
+}
+
+int TApplication::Run() {
+    if (MainForm() != nullptr) {
+        MainForm()->Show();
+    }
+    return QApplication::exec();
+}
+
+}  // namespace platform
