@@ -4,51 +4,70 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 STARTUP_RUNS ?= 40
 PROGRAM := build/app/elemental-composition
+# Each target installs the package groups it needs, and only those.
+DEPS := scripts/install-deps
 
-.PHONY: all deps configure build run test test-asan bench bench-startup fuzz screenshot install uninstall package clean
+.PHONY: all deps configure build program run test test-asan bench bench-startup fuzz screenshot install uninstall package clean
 
 all: build
 
 deps:
-	scripts/install-deps
+	$(DEPS) all
 
-configure: deps
+configure:
+	$(DEPS) run build test
 	cmake --preset default
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# A fresh build/ is configured without the tests, so that running, installing and packaging
+# need no test libraries; once `make test` has added the tests, they stay.
+program:
+	$(DEPS) run build
+	test -f build/Makefile || cmake --preset default -DEC_TESTS=OFF
+	cmake --build --preset default -j $(JOBS)
+
+run: program
 	$(PROGRAM)
 
 test: build
 	ctest --preset default -j $(JOBS)
 
-test-asan: deps
+test-asan:
+	$(DEPS) run build test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-bench: build
-	build/bench/calc-bench
+bench:
+	$(DEPS) build bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target calc-bench
+	build-bench/bench/calc-bench
 
 # The program's start to its first paint against a bare window and one with a label.
-bench-startup: build
-	bench/startup_driver.py --runs $(STARTUP_RUNS) build/bench/startup-program \
-	  build/bench/startup-bare build/bench/startup-label
+bench-startup:
+	$(DEPS) run build bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	bench/startup_driver.py --runs $(STARTUP_RUNS) build-bench/bench/startup-program \
+	  build-bench/bench/startup-bare build-bench/bench/startup-label
 
 # The window after a finished calculation, in docs/screenshot.png.
-screenshot: build
+screenshot: program
+	$(DEPS) screenshot
 	scripts/screenshot $(PROGRAM) docs/screenshot.png
 
-fuzz: deps
+fuzz:
+	$(DEPS) fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzz build-fuzz/fuzz/number-text-fuzz $(FUZZ_SECONDS)
 
 # cpack rewrites build/install_manifest.txt with its own staging paths, so `make install`
 # keeps a copy for `make uninstall`.
-install: build
+install: program
 	cmake --install build --prefix $(PREFIX)
 	cp build/install_manifest.txt build/make-install-manifest.txt
 
@@ -59,8 +78,9 @@ uninstall:
 	rm -f build/make-install-manifest.txt
 
 # The Debian package, in build/.
-package: build
+package: program
+	$(DEPS) package
 	cmake --build --preset default --target package
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-bench
