@@ -1,0 +1,76 @@
+#include "tests/actions/view.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace actions {
+
+namespace {
+
+std::string Line(const TControlView& control) {
+    return control.Name + (control.Shown ? " shown " : " hidden ") + Quoted(control.Text);
+}
+
+std::string_view IconName(TDialogIcon icon) {
+    switch (icon) {
+        case TDialogIcon::None:
+            return "no icon";
+        case TDialogIcon::Stop:
+            return "stop icon";
+        case TDialogIcon::Other:
+            return "other icon";
+    }
+    return "unknown icon";
+}
+
+}  // namespace
+
+TWindowView ViewOf(TActionDriver& driver) {
+    TWindowView view;
+    for (const std::string& name : driver.ControlNames()) {
+        view.push_back({name, driver.Visible(name), driver.Text(name)});
+    }
+    return view;
+}
+
+TControlView& Control(TWindowView& view, std::string_view name) {
+    const auto found = std::ranges::find(view, name, &TControlView::Name);
+    if (found == view.end()) {
+        throw std::logic_error("the window has no control " + std::string(name));
+    }
+    return *found;
+}
+
+std::vector<std::string> Differences(const TWindowView& window, const TWindowView& expected) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < std::max(window.size(), expected.size()); ++i) {
+        const std::string shown = i < window.size() ? Line(window[i]) : "(no control)";
+        const std::string wanted = i < expected.size() ? Line(expected[i]) : "(no control)";
+        if (shown != wanted) {
+            lines.push_back("window: " + shown + "; expected: " + wanted);
+        }
+    }
+    return lines;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
+std::string Describe(const std::optional<TDialogSeen>& dialog) {
+    if (!dialog) {
+        return "none";
+    }
+    std::string line = Quoted(dialog->Title) + " " + Quoted(dialog->Text) + ", ";
+    line += IconName(dialog->Icon);
+    line += ", buttons [";
+    for (std::size_t i = 0; i < dialog->Buttons.size(); ++i) {
+        line += (i == 0 ? "" : ", ") + dialog->Buttons[i];
+    }
+    return line + "]";
+}
+
+}  // namespace actions
