@@ -29,8 +29,12 @@ using calc::ParseCount;
 constexpr double DenormMin = std::numeric_limits<double>::denorm_min();
 const std::string ArabicSeparator = "\u066B";  // "٫", two bytes
 
+// Appended piece by piece: GCC 12 at -O3 takes "'" + std::string for an overlapping copy
+// (-Wrestrict).
 std::string ConvertMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid floating point value";
+    std::string message = "'";
+    message.append(text).append("' is not a valid floating point value");
+    return message;
 }
 
 // Equal bit patterns, so that -0 and 0 differ.
