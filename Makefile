@@ -7,7 +7,7 @@ PROGRAM := build/app/elemental-composition
 # Each target installs the package groups it needs, and only those.
 DEPS := scripts/install-deps
 
-.PHONY: all deps configure build program run test test-asan bench bench-startup fuzz screenshot install uninstall package clean
+.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package clean
 
 all: build
 
@@ -33,6 +33,12 @@ run: program
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+test-clang:
+	$(DEPS) run build test clang
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 test-asan:
 	$(DEPS) run build test
@@ -83,4 +89,4 @@ package: program
 	cmake --build --preset default --target package
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-clang

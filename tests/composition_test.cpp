@@ -132,7 +132,9 @@ TEST(CompositionExactness, ExtendedPrecisionDiffersFromPlainDouble) {
     constexpr Counts largest{9999, 9999, 9999, 9999, 9999};
     double plainSum = 0;
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-        plainSum += largest[i] * kMasses[i];
+        // A statement of its own, so that clang cannot fuse it into the sum as a*b + c.
+        const double product = largest[i] * kMasses[i];
+        plainSum += product;
     }
     ASSERT_NE(plainSum, 750824.91);
     EXPECT_EQ(calc::CalcComposition(largest).MolarMass, 750824.91);
