@@ -129,17 +129,9 @@ std::optional<TDialogSeen> Press(TActionDriver& driver, TReport& report, std::st
     return seen;
 }
 
-// The notice has the one "OK" it is built with; the error box is the system's, whose one
-// button the system labels.
 void ExpectDialog(TReport& report, const std::optional<TDialogSeen>& seen, std::string_view text) {
-    const bool notice = text == kNotice;
-    const bool right =
-        seen && seen->Title == kTitle && seen->Text == text &&
-        seen->Icon == (notice ? TDialogIcon::None : TDialogIcon::Stop) &&
-        (notice ? seen->Buttons == std::vector<std::string>{"OK"} : seen->Buttons.size() == 1);
-    if (!right) {
-        report.Fail("dialog " + Describe(seen) + ", expected " + Quoted(kTitle) + " " +
-                    Quoted(text) + (notice ? ", no icon, one OK" : ", stop icon, one button"));
+    if (!IsDialogOf(seen, text)) {
+        report.Fail("dialog " + Describe(seen) + ", expected " + DescribeDialogOf(text));
     }
 }
 

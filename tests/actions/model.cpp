@@ -31,37 +31,33 @@ struct TWindowModel {
     std::string Separator = ",";
 };
 
-struct TExpectedDialog {
-    std::string Text;
-    TDialogIcon Icon = TDialogIcon::None;
-};
-
-TExpectedDialog ErrorBox(std::string text) { return {std::move(text), TDialogIcon::Stop}; }
+/// The text of the dialog the model expects; the text decides which dialog it is.
+using TExpectedDialog = std::optional<std::string>;
 
 // Everything that can refuse is decided before the model changes.
-std::optional<TExpectedDialog> Calculate(TWindowModel& model) {
+TExpectedDialog Calculate(TWindowModel& model) {
     std::array<double, kColumnCount> counts{};
     for (std::size_t i = 0; i < kColumnCount; ++i) {
         try {
             counts[i] = calc::ParseCount(model.Entries[i], model.Separator);
         } catch (const calc::EConvertError&) {
-            return ErrorBox(Quoted(model.Entries[i]) + " is not a valid floating point value.");
+            return Quoted(model.Entries[i]) + " is not a valid floating point value.";
         } catch (const calc::EOverflow&) {
-            return ErrorBox("Floating point overflow.");
+            return "Floating point overflow.";
         }
     }
     if (std::ranges::all_of(model.Entries, [](const std::string& text) { return text == "0"; })) {
-        return TExpectedDialog{std::string(kNotice)};
+        return std::string(kNotice);
     }
     calc::TComposition composition{};
     try {
         composition = calc::CalcComposition(counts);
     } catch (const calc::EInvalidOp&) {
-        return ErrorBox("Invalid floating point operation.");
+        return "Invalid floating point operation.";
     } catch (const calc::EZeroDivide&) {
-        return ErrorBox("Floating point division by zero.");
+        return "Floating point division by zero.";
     } catch (const calc::EOverflow&) {
-        return ErrorBox("Floating point overflow.");
+        return "Floating point overflow.";
     }
     model.MolarMass = calc::FormatFixed(composition.MolarMass, 7, 0, model.Separator) + " гр/моль";
     for (std::size_t i = 0; i < kColumnCount; ++i) {
@@ -94,26 +90,13 @@ TWindowView ExpectedView(TWindowView window, const TWindowModel& model) {
     return window;
 }
 
-// The notice has the one "OK" it is built with; the system labels the error box's one button.
-bool ButtonsRight(const TDialogSeen& seen, const TExpectedDialog& expected) {
-    return expected.Text == kNotice ? seen.Buttons == std::vector<std::string>{"OK"}
-                                    : seen.Buttons.size() == 1;
-}
-
 std::string DialogMismatch(const std::optional<TDialogSeen>& seen,
-                           const std::optional<TExpectedDialog>& expected) {
-    const bool right = seen.has_value() == expected.has_value() &&
-                       (!seen || (seen->Title == kTitle && seen->Text == expected->Text &&
-                                  seen->Icon == expected->Icon && ButtonsRight(*seen, *expected)));
-    if (right) {
+                           const TExpectedDialog& expected) {
+    if (expected ? IsDialogOf(seen, *expected) : !seen) {
         return {};
     }
-    const std::string wanted =
-        expected ? Quoted(kTitle) + " " + Quoted(expected->Text) +
-                       (expected->Icon == TDialogIcon::Stop ? ", stop icon" : ", no icon") +
-                       ", one button"
-                 : "none";
-    return "dialog: window " + Describe(seen) + ", model " + wanted;
+    return "dialog: window " + Describe(seen) + ", model " +
+           (expected ? DescribeDialogOf(*expected) : "none");
 }
 
 // The first `count` characters of a UTF-8 text.
@@ -190,7 +173,7 @@ private:
     TRandom random_;
     TWindowModel model_;
     std::optional<TDialogSeen> seen_;
-    std::optional<TExpectedDialog> expected_;
+    TExpectedDialog expected_;
 };
 
 std::string TSession::Step() {
@@ -207,7 +190,7 @@ std::string TSession::Step() {
     if (choice < 86) {
         seen_ = driver_.Press(kCalculate);
         expected_ = Calculate(model_);
-        return "Calculate";
+        return seen_ ? "Calculate, dialog " + Quoted(seen_->Text) : "Calculate";
     }
     if (choice < 93) {
         seen_ = driver_.Press(kReset);

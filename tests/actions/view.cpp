@@ -53,6 +53,18 @@ std::vector<std::string> Differences(const TWindowView& window, const TWindowVie
     return lines;
 }
 
+bool IsDialogOf(const std::optional<TDialogSeen>& seen, std::string_view text) {
+    const bool notice = text == kNotice;
+    return seen && seen->Title == kTitle && seen->Text == text &&
+           seen->Icon == (notice ? TDialogIcon::None : TDialogIcon::Stop) &&
+           (notice ? seen->Buttons == std::vector<std::string>{"OK"} : seen->Buttons.size() == 1);
+}
+
+std::string DescribeDialogOf(std::string_view text) {
+    return Quoted(kTitle) + " " + Quoted(text) +
+           (text == kNotice ? ", no icon, buttons [OK]" : ", stop icon, one button");
+}
+
 std::string Quoted(std::string_view text) {
     std::string quoted = "'";
     quoted += text;

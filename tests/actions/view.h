@@ -51,6 +51,13 @@ TControlView& Control(TWindowView& view, std::string_view name);
 /// One line per control that differs, window first; empty when the views are equal.
 std::vector<std::string> Differences(const TWindowView& window, const TWindowView& expected);
 
+/// Whether `seen` is the dialog the program shows with `text`: for the notice its one "OK"
+/// and no icon; else the error box, the system's, with the stop icon and one button that the
+/// system labels. Both carry the title.
+bool IsDialogOf(const std::optional<TDialogSeen>& seen, std::string_view text);
+/// That dialog, described as Describe does.
+std::string DescribeDialogOf(std::string_view text);
+
 std::string Quoted(std::string_view text);
 /// "none", or the dialog's title, text, icon and buttons on one line.
 std::string Describe(const std::optional<TDialogSeen>& dialog);
