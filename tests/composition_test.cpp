@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                                11.00,
                                {109.18182, -9.18182, 0, 0, 0}},
                     TValueCase{"HalfHydrogen", {0, 0.5, 0, 0, 0}, 0.505, {0, 100, 0, 0, 0}},
+                    // Carbon's fraction lands one unit lower when the product is multiplied by
+                    // 100 before the division instead of after it.
+                    TValueCase{"DivisionBeforeHundred",
+                               {1, 7, 3, 2, 0},
+                               95.10,
+                               {12.62881, 7.43428, 50.47319, 29.46372, 0}},
                     TValueCase{"FiveOfEach",
                                {5, 5, 5, 5, 5},
                                375.45,
