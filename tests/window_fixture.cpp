@@ -75,12 +75,14 @@ void PressKey(int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
+// One key event per character, as the keyboard delivers one beyond the 16-bit range.
 void TypeText(const QString& text) {
-    for (const QChar character : text) {
+    for (const char32_t code : text.toUcs4()) {
         QWidget* target = QApplication::focusWidget();
         QVERIFY2(target != nullptr, "no widget has the focus");
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        const QString character = QString::fromUcs4(&code, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
         QApplication::sendEvent(target, &press);
         QApplication::sendEvent(target, &release);
     }

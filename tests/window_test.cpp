@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,6 +35,37 @@ QString ClassOf(const platform::TControl& control) {
 
 bool TahomaRequired() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
 
+// Darkness summed over `text` drawn black on white.
+qint64 InkOf(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8,
+                 QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 4 + metrics.ascent(), text);
+    painter.end();
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ink += 255 - qGray(image.pixel(x, y));
+        }
+    }
+    return ink;
+}
+
+// The leftmost column with dark ink in a widget's picture, inside its frame.
+int LeftmostInk(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    for (int x = 3; x < image.width() - 3; ++x) {
+        for (int y = 3; y < image.height() - 3; ++y) {
+            if (image.pixelColor(x, y).lightness() < 100) return x;
+        }
+    }
+    return -1;
+}
+
 platform::TControl* Control(const TForm1& form, const QString& name) {
     for (const auto& control : form.Controls()) {
         if (QString::fromStdString(control->Name()) == name) return control.get();
@@ -49,11 +82,13 @@ private slots:
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void fontsAreTahoma();
+    void lettersLookBold();
     void windowFrame();
     void captionShowsWholeLinesOnly_data();
     void captionShowsWholeLinesOnly();
     void smallWindowScrolls();
     void startsInCarbonWithTextSelected();
+    void entriesTakeFourCharacters_data();
     void entriesTakeFourCharacters();
     void mouseClickPlacesCaretKeyboardSelects();
     void tabOrderSkipsHiddenAndStaticTexts();
@@ -61,10 +96,16 @@ private slots:
     void arrowKeysWalkAllControls();
     void arrowKeysInAnEditMoveTheCaret();
     void enterInAnEditRunsNothing();
-    void spacePressesTheFocusedButton();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
+    void mouseClickOnStaticTextKeepsTheFocus();
     void noticeClosesWithEnterAndEsc();
     void errorBoxReportsTheFailure_data();
     void errorBoxReportsTheFailure();
+    void errorBoxQuotesTextWithNul();
+    void rightToLeftMarksKeepLeftToRight_data();
+    void rightToLeftMarksKeepLeftToRight();
+    void cutResultShowsWholeInTooltip();
     void failureLeavesCleanFloatingPointStatus();
     void separatorFromTheEnvironment();
     void separatorFromLocales_data();
@@ -153,9 +194,6 @@ void WindowTest::controlsAsDesigned() {
     QCOMPARE(control.TabStop(), tabStop);
     QVERIFY(control.Visible());
     QVERIFY(platform::WidgetOf(control)->isVisible());
-    if (auto* edit = qobject_cast<QLineEdit*>(platform::WidgetOf(control))) {
-        QCOMPARE(edit->maxLength(), 4);
-    }
     if (auto* button = qobject_cast<QPushButton*>(platform::WidgetOf(control))) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
@@ -176,6 +214,17 @@ void WindowTest::fontsAreTahoma() {
     // The molar-mass caption shows its first two words whole and nothing of the third.
     const QFontMetrics metrics(platform::WidgetOf(*Form().StaticText6)->font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Молярная масса")), 97);
+}
+
+// Drawn, not flagged: a bold face whose outlines are regular would pass any font query.
+void WindowTest::lettersLookBold() {
+    const QFont bold = platform::WidgetOf(*Form().StaticText1)->font();
+    QFont regular = bold;
+    regular.setBold(false);
+    const QString letters = QStringLiteral("C H O N S");
+    const double ratio = double(InkOf(bold, letters)) / double(InkOf(regular, letters));
+    qInfo("ink of bold letters / regular: %.2f", ratio);
+    QVERIFY2(ratio > 1.25, qPrintable(QString::number(ratio)));
 }
 
 void WindowTest::windowFrame() {
@@ -257,15 +306,48 @@ void WindowTest::startsInCarbonWithTextSelected() {
     QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("12"));
 }
 
+void WindowTest::entriesTakeFourCharacters_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("fifth typed") << "" << false << "12345"
+                                 << "1234";
+    QTest::newRow("Cyrillic pasted") << "" << true << "абвгдеж"
+                                     << "абвг";
+    QTest::newRow("typed at the limit") << "абвг" << false << "x"
+                                        << "абвг";
+    QTest::newRow("pasted into two") << "12" << true << "abc"
+                                     << "12ab";
+    QTest::newRow("three astral pasted") << "" << true << "𝟏𝟐𝟑"
+                                         << "𝟏𝟐𝟑";
+    QTest::newRow("five astral pasted") << "" << true << "𝟏𝟐𝟑𝟒𝟓"
+                                        << "𝟏𝟐𝟑𝟒";
+    QTest::newRow("astral typed as fourth") << "123" << false << "𝟏"
+                                            << "123𝟏";
+    QTest::newRow("astral typed as fifth") << "1234" << false << "𝟏"
+                                           << "1234";
+    QTest::newRow("astral pasted as fifth") << "𝟏𝟐𝟑𝟒" << true << "5𝟓"
+                                            << "𝟏𝟐𝟑𝟒";
+    QTest::newRow("astral pasted after three") << "123" << true << "𝟏𝟐"
+                                               << "123𝟏";
+}
+
+// The limit counts characters, typed or pasted at the caret, and never splits one.
 void WindowTest::entriesTakeFourCharacters() {
-    TypeText("12345");
-    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("1234"));
+    QFETCH(QString, before);
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, after);
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    window_test::PasteText("абвгдеж");
-    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("абвг"));
-    PressKey(Qt::Key_End);
-    TypeText("x");
-    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("абвг"));
+    PressKey(Qt::Key_Delete);
+    TypeText(before);
+    if (paste) {
+        window_test::PasteText(input);
+    } else {
+        TypeText(input);
+    }
+    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), after);
 }
 
 void WindowTest::mouseClickPlacesCaretKeyboardSelects() {
@@ -374,10 +456,30 @@ void WindowTest::enterInAnEditRunsNothing() {
     QVERIFY(Watchdog().TakeUnexpected().isEmpty());
 }
 
-void WindowTest::spacePressesTheFocusedButton() {
+void WindowTest::keysPressTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void WindowTest::keysPressTheFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     platform::WidgetOf(*Form().Button2)->setFocus(Qt::TabFocusReason);
-    const auto seen = RunExpectingDialog([] { PressKey(Qt::Key_Space); });
+    const auto seen =
+        RunExpectingDialog([key, modifiers] { PressKey(key, Qt::KeyboardModifiers(modifiers)); });
     QCOMPARE(seen.Text, QStringLiteral("Введите значения"));
+}
+
+void WindowTest::mouseClickOnStaticTextKeepsTheFocus() {
+    platform::WidgetOf(*Form().Edit2)->setFocus(Qt::TabFocusReason);
+    for (platform::TStaticText* text :
+         {Form().StaticText1, Form().StaticText3, Form().StaticText5, Form().StaticText6}) {
+        QTest::mouseClick(platform::WidgetOf(*text), Qt::LeftButton, {}, QPoint(4, 8));
+        QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit2"));
+    }
 }
 
 void WindowTest::noticeClosesWithEnterAndEsc() {
@@ -407,6 +509,8 @@ void WindowTest::errorBoxReportsTheFailure_data() {
                                    << "Stop ";
     QTest::newRow("empty") << ""
                            << "";
+    QTest::newRow("markup") << "'<b>x</b>' is not a valid floating point value"
+                            << "'<b>x</b>' is not a valid floating point value.";
 }
 
 void WindowTest::errorBoxReportsTheFailure() {
@@ -415,6 +519,18 @@ void WindowTest::errorBoxReportsTheFailure() {
     Form().Button3->OnClick = [message](platform::TObject*) {
         throw std::runtime_error(message.toStdString());
     };
+    int shownWidth = 0;
+    int literalWidth = 0;
+    Watchdog().Expect([&](QMessageBox& box) {
+        const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shownWidth = label->sizeHint().width();
+        literalWidth = label->fontMetrics().horizontalAdvance(shown);
+        box.buttons().front()->click();
+    });
+    Form().Button3->Click();
+    // As laid out, so markup would show narrower than its characters.
+    QVERIFY2(shownWidth >= literalWidth,
+             qPrintable(QStringLiteral("%1 < %2").arg(shownWidth).arg(literalWidth)));
     const auto seen = RunExpectingDialog([this] { Form().Button3->Click(); });
     QCOMPARE(seen.Title, QStringLiteral("Элементный состав"));
     QCOMPARE(seen.Icon, QMessageBox::Critical);
@@ -423,6 +539,58 @@ void WindowTest::errorBoxReportsTheFailure() {
     // The loop goes on: the window still answers.
     const auto notice = RunExpectingDialog([this] { Form().Button2->Click(); });
     QCOMPARE(notice.Text, QStringLiteral("Введите значения"));
+}
+
+void WindowTest::errorBoxQuotesTextWithNul() {
+    const QString withNul = QStringLiteral("1") + QChar(0) + QStringLiteral("2");
+    window_test::PasteText(withNul);
+    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), withNul);
+    const auto seen = RunExpectingDialog([this] { Form().Button2->Click(); });
+    QCOMPARE(seen.Text, "'" + withNul + "' is not a valid floating point value.");
+}
+
+void WindowTest::rightToLeftMarksKeepLeftToRight_data() {
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("U+200F") << QStringLiteral("\u200F");
+    QTest::newRow("U+202E") << QStringLiteral("\u202E");
+}
+
+// The marks stay in the text, but the entry and the box lay out their paragraph left to
+// right: drawn as the same text behind a left-to-right mark is.
+void WindowTest::rightToLeftMarksKeepLeftToRight() {
+    QFETCH(QString, mark);
+    window_test::PasteText(mark + QStringLiteral("12"));
+    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), mark + QStringLiteral("12"));
+    const int entryInk = LeftmostInk(platform::WidgetOf(*Form().Edit1));
+    QVERIFY2(entryInk >= 0 && entryInk < 10, qPrintable(QString::number(entryInk)));
+    QImage asShown;
+    QImage leftToRight;
+    Watchdog().Expect([&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        asShown = label->grab().toImage();
+        box.setText(QChar(0x200E) + box.text());
+        leftToRight = label->grab().toImage();
+        box.buttons().front()->click();
+    });
+    Form().Button2->Click();
+    QVERIFY(Watchdog().Handled());
+    QVERIFY(!asShown.isNull());
+    QVERIFY(asShown == leftToRight);
+}
+
+void WindowTest::cutResultShowsWholeInTooltip() {
+    for (platform::TEdit* edit :
+         {Form().Edit1, Form().Edit2, Form().Edit3, Form().Edit4, Form().Edit5}) {
+        edit->SetText("9999");
+    }
+    Form().Button2->Click();
+    QWidget* molarMass = platform::WidgetOf(*Form().Label1);
+    QCOMPARE(QString::fromStdString(Form().Label1->Caption()), QStringLiteral("750825 гр/моль"));
+    QCOMPARE(molarMass->geometry(), QRect(249, 100, 90, 20));
+    QCOMPARE(molarMass->toolTip(), QStringLiteral("750825 гр/моль"));
+    QCOMPARE(platform::WidgetOf(*Form().Label2)->toolTip(), QString());
+    Form().Button3->Click();
+    QCOMPARE(molarMass->toolTip(), QString());
 }
 
 void WindowTest::failureLeavesCleanFloatingPointStatus() {

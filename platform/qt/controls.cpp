@@ -28,18 +28,17 @@ QLabel* CaptionWidget(QLabel* label, const TControlProps& props) {
 }
 
 QLineEdit* NewEdit(const TForm& owner, const TControlProps& props) {
-    auto* edit = new TEditWidget(SurfaceOf(owner));
+    auto* edit = new TEditWidget(props.MaxLength, SurfaceOf(owner));
     edit->setText(ToQString(props.Text));
-    if (props.MaxLength > 0) {
-        edit->setMaxLength(props.MaxLength);
-    }
     Placed(edit, owner, props);
     return edit;
 }
 
 QLabel* NewLabel(const TForm& owner, const TControlProps& props) {
-    auto* label = CaptionWidget(new QLabel(SurfaceOf(owner)), props);
+    auto* label = new TLabelWidget(SurfaceOf(owner));
+    CaptionWidget(label, props);
     Placed(label, owner, props);
+    label->ShowCaption(label->text());
     return label;
 }
 
@@ -118,7 +117,7 @@ std::string TLabel::Caption() const {
 }
 
 void TLabel::SetCaption(std::string_view caption) {
-    static_cast<QLabel*>(WidgetOf(*this))->setText(ToQString(caption));
+    static_cast<TLabelWidget*>(WidgetOf(*this))->ShowCaption(ToQString(caption));
 }
 
 TStaticText::TStaticText(TForm& owner, const TControlProps& props)

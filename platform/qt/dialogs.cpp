@@ -1,9 +1,10 @@
 #include "platform/dialogs.h"
 
-#include <QGuiApplication>
-#include <QMessageBox>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 #include "platform/forms.h"
 #include "platform/qt/widgets.h"
@@ -12,22 +13,85 @@ namespace platform {
 
 namespace {
 
+constexpr int kTitleFontPixels = 16;
+
+// The paragraph is left to right, as the form is, whatever marks the text holds.
+void KeepLeftToRight(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr) {
+        return;
+    }
+    label->setLayoutDirection(Qt::LeftToRight);
+    for (QTextDocument* document : label->findChildren<QTextDocument*>()) {
+        QTextOption option = document->defaultTextOption();
+        option.setTextDirection(Qt::LeftToRight);
+        document->setDefaultTextOption(option);
+    }
+}
+
+// The box makes itself wide enough for its caption in the font of this class, but window
+// managers draw captions in a font of their own, commonly a bold sans of 12 points.
+void AllowForTitleBarFont() {
+    QFont title(QStringLiteral("Sans Serif"));
+    title.setStyleHint(QFont::SansSerif);
+    title.setPixelSize(kTitleFontPixels);
+    title.setBold(true);
+    QApplication::setFont(title, "QMdiSubWindowTitleBar");
+}
+
 // One application-modal box with one "OK" button, spelled so whatever the translations.
 void ShowModalBox(QMessageBox::Icon icon, std::string_view text) {
-    QMessageBox box(icon, ToQString(Application->Title()), ToQString(text), QMessageBox::NoButton);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        box.move(screen->availableGeometry().center() - box.rect().center());
-    }
+    TMessageBox box(icon, ToQString(Application->Title()), ToQString(text));
     box.exec();
 }
 
 }  // namespace
+
+TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text)
+    : QMessageBox(icon, title, text, QMessageBox::NoButton) {
+    setTextFormat(Qt::PlainText);
+    setWindowModality(Qt::ApplicationModal);
+    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    setDefaultButton(ok);
+    setEscapeButton(ok);
+    KeepLeftToRight(*this);
+    AllowForTitleBarFont();
+}
+
+// The box lays itself out when shown; only then is its size known.
+void TMessageBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);
+    Centre();
+}
+
+// The frame is known once the window manager has framed the box: centred again then.
+bool TMessageBox::event(QEvent* event) {
+    const bool handled = QMessageBox::event(event);
+    if (!framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        framed_ = true;
+        Centre();
+    }
+    return handled;
+}
+
+// Centred with the frame that the box has, or else the one the main form has, which the
+// same window manager drew.
+void TMessageBox::Centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty() && Application->MainForm() != nullptr) {
+        const QWidget* form = WidgetOf(*Application->MainForm());
+        frame = form->frameGeometry().size() - form->size();
+    }
+    const QSize outer = size() + frame;
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
 
 void ShowNotice(std::string_view text) { ShowModalBox(QMessageBox::NoIcon, text); }
 

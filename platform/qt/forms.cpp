@@ -1,7 +1,9 @@
 #include "platform/forms.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QIcon>
 
 #include "platform/layer.h"
 #include "platform/qt/native.h"
@@ -22,6 +24,33 @@ protected:
         return QApplication::event(event);
     }
 };
+
+namespace {
+
+// The icon rendered from the shipped one at build time, for where the theme lacks it.
+QIcon BundledIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        icon.addFile(QStringLiteral(":/window-icon/%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+// A close request from outside ends the program even while a box is open: the boxes go
+// first, then the main form, whose closing ends the loop.
+void CloseOnRequest(const TApplication& application) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+    if (application.MainForm() != nullptr) {
+        application.MainForm()->Close();
+    }
+}
+
+}  // namespace
 
 QWidget* WidgetOf(const TForm& form) { return form.Native().Window.get(); }
 
@@ -59,7 +88,13 @@ void TForm::Show() {
     if (firstTabStop != tabOrder_.end()) {
         WidgetOf(**firstTabStop)->setFocus(Qt::ActiveWindowFocusReason);
     }
-    native_->Window->show();
+    TFormWindow& window = *native_->Window;
+    // The hints go on the native window before it is mapped; window managers read them then.
+    window.winId();
+    SetTitleBarHints(window);
+    window.show();
+    // Asked for, as a window manager would give it; without one the focus would stay out.
+    window.activateWindow();
 }
 
 void TForm::Close() { native_->Window->close(); }
@@ -87,13 +122,16 @@ void TForm::ArrangeNativeControls() {
 
 TApplication::TApplication(int& argc, char** argv)
     : native_(std::make_unique<TNativeApplication>()) {
-    native_->Qt = std::make_unique<TQtApplication>(argc, argv);
+    StartWithoutDisplayAbort([&] { native_->Qt = std::make_unique<TQtApplication>(argc, argv); });
     Application = this;
     ReadRegionalSettings();
-    WatchTerminationRequests(native_->Qt.get(), [this] {
-        if (MainForm() != nullptr) {
-            MainForm()->Close();
+    WatchTerminationRequests(native_->Qt.get(), [this] { CloseOnRequest(*this); });
+    WatchWindowCloseRequests(native_->Qt.get(), [this](WId window) {
+        if (MainForm() == nullptr || WidgetOf(*MainForm())->internalWinId() != window) {
+            return false;
         }
+        CloseOnRequest(*this);
+        return true;
     });
 }
 
@@ -109,6 +147,8 @@ void TApplication::SetTitle(std::string_view title) {
 
 void TApplication::SetDesktopFileName(std::string_view id) {
     QGuiApplication::setDesktopFileName(ToQString(id));
+    // The desktop entry names its icon by the same id.
+    QApplication::setWindowIcon(QIcon::fromTheme(ToQString(id), BundledIcon()));
 }
 
 int TApplication::Run() {

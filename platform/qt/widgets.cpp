@@ -18,11 +18,13 @@ namespace {
 
 // Font files of families that desktops lack under their own name but that a Debian
 // package ships outside fontconfig's search path (fonts-wine's Tahoma metric clone).
+// Only the regular face: fonts-wine's bold file draws regular-weight outlines under a bold
+// flag, so bold is left to the font engine, which emboldens a regular face itself.
 struct TFontFiles {
     std::string_view Family;
-    std::array<std::string_view, 2> Files;
+    std::array<std::string_view, 1> Files;
 };
-constexpr std::array<TFontFiles, 1> kBundledFonts{{{"Tahoma", {"tahoma.ttf", "tahomabd.ttf"}}}};
+constexpr std::array<TFontFiles, 1> kBundledFonts{{{"Tahoma", {"tahoma.ttf"}}}};
 constexpr std::array<std::string_view, 2> kBundledFontDirs{"/usr/share/wine/fonts",
                                                            "/usr/local/share/wine/fonts"};
 
@@ -88,6 +90,38 @@ void TFormWindow::FitOuterSize() {
 }
 
 void TSurface::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette().button()); }
+
+TCharacterLimit::TCharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+
+// Called with the text as an edit would leave it and the caret after what was typed or
+// pasted: what does not fit is cut from the end of that insertion, whole characters only.
+QValidator::State TCharacterLimit::validate(QString& input, int& caret) const {
+    qsizetype excess = static_cast<qsizetype>(input.toUcs4().size()) - limit_;
+    qsizetype cut = caret;
+    while (excess > 0 && cut > 0) {
+        --cut;
+        if (cut > 0 && input.at(cut).isLowSurrogate() && input.at(cut - 1).isHighSurrogate()) {
+            --cut;
+        }
+        --excess;
+    }
+    if (excess > 0) {
+        return Invalid;
+    }
+    input.remove(cut, caret - cut);
+    caret = static_cast<int>(cut);
+    return Acceptable;
+}
+
+TEditWidget::TEditWidget(int maxLength, QWidget* parent) : QLineEdit(parent) {
+    if (maxLength > 0) {
+        setValidator(new TCharacterLimit(maxLength, this));
+    }
+    // The paragraph direction is the form's, whatever marks the text holds; the line's
+    // own direction key is the one way to set it.
+    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QLineEdit::keyPressEvent(&leftToRight);
+}
 
 // A keyboard entry selects the whole text; a mouse click, or the window getting back the
 // focus it had, leaves the caret alone.
@@ -165,10 +199,22 @@ void TStaticTextWidget::keyPressEvent(QKeyEvent* event) {
 TButtonWidget::TButtonWidget(TControl& control, QWidget* parent)
     : QPushButton(parent), control_(control) {}
 
+// Enter presses a focused button as Space does, though no button is the default.
 void TButtonWidget::keyPressEvent(QKeyEvent* event) {
-    if (!WalkOnArrowKey(control_, event)) {
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+    } else if (!WalkOnArrowKey(control_, event)) {
         QPushButton::keyPressEvent(event);
     }
+}
+
+// A caption cut by its box tells its whole text in the tooltip.
+void TLabelWidget::ShowCaption(const QString& caption) {
+    setText(caption);
+    const bool cut = fontMetrics().horizontalAdvance(caption) > contentsRect().width();
+    setToolTip(cut ? caption : QString());
 }
 
 }  // namespace platform

@@ -4,8 +4,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QValidator>
 #include <QWidget>
 
 #include "platform/controls.h"
@@ -16,9 +18,37 @@ namespace platform {
 QFont ResolveFont(const TFont& font);
 QString ToQString(std::string_view text);
 
-/// A session ending (SIGTERM, as logind and session managers send it) is a close request:
-/// `onRequest` runs in the event loop.
+/// A session ending (SIGTERM, as logind and session managers send it), Ctrl+C (SIGINT) and
+/// a closed terminal (SIGHUP) are close requests: `onRequest` runs in the event loop.
 void WatchTerminationRequests(QObject* owner, std::function<void()> onRequest);
+
+/// The window manager's close request (the taskbar's Close) for a window, modal box or
+/// not: `onRequest` takes it when it returns true. X11 only; elsewhere Qt's own handling.
+void WatchWindowCloseRequests(QObject* owner, std::function<bool(WId)> onRequest);
+
+/// The title bar of a form on X11: a title and a sizeable border, the close function but
+/// no window menu and no buttons. Needs the native window; does nothing elsewhere.
+void SetTitleBarHints(QWidget& window);
+
+/// Runs `start`, the construction of the Qt application: where it cannot open a display
+/// or load its platform plugin, the process ends with one line on stderr and status 1.
+void StartWithoutDisplayAbort(const std::function<void()>& start);
+
+/// The notice and the error box: plain text left to right, one "OK" button that Enter and
+/// Esc press, wide enough for its caption, centred on the screen with its frame.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(Icon icon, const QString& title, const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void Centre();
+
+    bool framed_ = false;
+};
 
 /// The form's window: a scroll area whose viewport holds the control surface.
 class TFormWindow : public QScrollArea {
@@ -44,9 +74,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+/// At most `limit` characters (code points, not UTF-16 units), as typed and as pasted.
+class TCharacterLimit : public QValidator {
+public:
+    TCharacterLimit(int limit, QObject* parent);
+    State validate(QString& input, int& caret) const override;
+
+private:
+    int limit_;
+};
+
+/// A left-to-right entry of at most `maxLength` characters (0: no limit).
 class TEditWidget : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    TEditWidget(int maxLength, QWidget* parent);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -54,6 +95,12 @@ protected:
 
 private:
     bool focusLeftWithWindow_ = false;
+};
+
+class TLabelWidget : public QLabel {
+public:
+    using QLabel::QLabel;
+    void ShowCaption(const QString& caption);
 };
 
 /// Arrow keys on a button or a static text walk the form's controls in tab order.

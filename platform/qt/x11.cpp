@@ -1,0 +1,105 @@
+// What the window tells an X11 window manager beyond what Qt's window flags can say, and
+// the manager's close request, which Qt would drop while a modal box is open.
+
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/qt/widgets.h"
+
+namespace platform {
+
+namespace {
+
+// The _MOTIF_WM_HINTS property: flags, functions, decorations, input mode, status.
+enum : std::uint32_t {
+    kHintsFunctions = 1 << 0,
+    kHintsDecorations = 1 << 1,
+    kFunctionResize = 1 << 1,
+    kFunctionMove = 1 << 2,
+    kFunctionClose = 1 << 5,
+    kDecorBorder = 1 << 1,
+    kDecorResizeHandles = 1 << 2,
+    kDecorTitle = 1 << 3,
+};
+using TMotifHints = std::array<std::uint32_t, 5>;
+
+xcb_connection_t* Connection() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (reply == nullptr) {
+        return XCB_ATOM_NONE;
+    }
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+// Owned by a QObject; a filter takes itself out of the application when it goes.
+class TCloseRequestFilter : public QObject, public QAbstractNativeEventFilter {
+public:
+    TCloseRequestFilter(xcb_connection_t* connection, std::function<bool(WId)> onRequest,
+                        QObject* owner)
+        : QObject(owner),
+          protocols_(Atom(connection, "WM_PROTOCOLS")),
+          deleteWindow_(Atom(connection, "WM_DELETE_WINDOW")),
+          onRequest_(std::move(onRequest)) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
+            return false;
+        }
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        return client->type == protocols_ && client->format == 32 &&
+               client->data.data32[0] == deleteWindow_ && onRequest_(client->window);
+    }
+
+private:
+    xcb_atom_t protocols_;
+    xcb_atom_t deleteWindow_;
+    std::function<bool(WId)> onRequest_;
+};
+
+}  // namespace
+
+// A title and a sizeable border, no window menu and no minimise, maximise or close
+// button; and yet the close function, which the taskbar's Close asks for.
+void SetTitleBarHints(QWidget& window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    const TMotifHints hints{kHintsFunctions | kHintsDecorations,
+                            kFunctionMove | kFunctionResize | kFunctionClose,
+                            kDecorBorder | kDecorTitle | kDecorResizeHandles, 0, 0};
+    const xcb_atom_t property = Atom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window.winId()), property, property, 32,
+                        hints.size(), hints.data());
+    xcb_flush(connection);
+}
+
+void WatchWindowCloseRequests(QObject* owner, std::function<bool(WId)> onRequest) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    qApp->installNativeEventFilter(
+        new TCloseRequestFilter(connection, std::move(onRequest), owner));
+}
+
+}  // namespace platform
