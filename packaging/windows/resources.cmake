@@ -1,0 +1,53 @@
+# The program's resources on Windows: its icon, rendered from the SVG at build time, its
+# version information and its manifest.
+
+set(EC_WINDOWS_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
+
+function(ec_add_windows_icon out)
+  find_program(RSVG_CONVERT rsvg-convert)
+  find_program(ICOTOOL icotool)
+  if(NOT RSVG_CONVERT OR NOT ICOTOOL)
+    message(FATAL_ERROR "rsvg-convert and icotool are needed: scripts/install-deps windows")
+  endif()
+  set(svg ${PROJECT_SOURCE_DIR}/packaging/icon.svg)
+  set(css ${PROJECT_SOURCE_DIR}/packaging/icon-small.css)
+  set(pngs)
+  set(icotool_arguments)
+  foreach(size 16 20 24 32 40 48 64 256)
+    set(png ${CMAKE_CURRENT_BINARY_DIR}/icon/${size}.png)
+    set(style)
+    if(size LESS 48)
+      set(style --stylesheet ${css})
+    endif()
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icon
+      COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} ${style} --output ${png} ${svg}
+      DEPENDS ${svg} ${css}
+      VERBATIM)
+    list(APPEND pngs ${png})
+    # The largest size stays PNG inside the icon, as Windows expects from Vista on.
+    if(size EQUAL 256)
+      list(APPEND icotool_arguments --raw=${png})
+    else()
+      list(APPEND icotool_arguments ${png})
+    endif()
+  endforeach()
+  set(ico ${CMAKE_CURRENT_BINARY_DIR}/icon/app.ico)
+  add_custom_command(
+    OUTPUT ${ico}
+    COMMAND ${ICOTOOL} --create --output=${ico} ${icotool_arguments}
+    DEPENDS ${pngs}
+    VERBATIM)
+  set(${out} ${ico} PARENT_SCOPE)
+endfunction()
+
+function(ec_add_windows_resources target)
+  ec_add_windows_icon(EC_ICON)
+  set(EC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/app.manifest)
+  configure_file(${EC_WINDOWS_PACKAGING}/app.manifest.in ${EC_MANIFEST} @ONLY)
+  configure_file(${EC_WINDOWS_PACKAGING}/app.rc.in ${CMAKE_CURRENT_BINARY_DIR}/app.rc @ONLY)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/app.rc PROPERTIES
+                              OBJECT_DEPENDS "${EC_ICON};${EC_MANIFEST}")
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/app.rc)
+endfunction()

@@ -1,0 +1,64 @@
+// Names and descriptions through oleacc's annotation service, which screen readers and UI
+// automation read for standard controls.
+
+#include "platform/win32/window.h"
+
+// The GUIDs of oleacc.h are defined here, once.
+// clang-format off
+#include <initguid.h>
+#include <objbase.h>
+#include <oleacc.h>
+// clang-format on
+
+namespace platform {
+
+namespace {
+
+IAccPropServices* Services() {
+    if (Application == nullptr) {
+        return nullptr;
+    }
+    TNativeApplication& native = Application->Native();
+    if (!native.AccessibilityTried) {
+        native.AccessibilityTried = true;
+        native.ComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        void* services = nullptr;
+        if (native.ComInitialized &&
+            SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IAccPropServices, &services))) {
+            native.AccessibleProperties = static_cast<IAccPropServices*>(services);
+        }
+    }
+    return native.AccessibleProperties;
+}
+
+void SetProperty(HWND control, const MSAAPROPID& property, std::wstring_view text) {
+    IAccPropServices* services = Services();
+    if (services == nullptr) {
+        return;
+    }
+    const std::wstring value(text);
+    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property,
+                             value.c_str());
+}
+
+}  // namespace
+
+void SetAccessibleName(HWND control, std::wstring_view name) {
+    SetProperty(control, PROPID_ACC_NAME, name);
+}
+
+void SetAccessibleDescription(HWND control, std::wstring_view description) {
+    SetProperty(control, PROPID_ACC_DESCRIPTION, description);
+}
+
+TNativeApplication::~TNativeApplication() {
+    if (AccessibleProperties != nullptr) {
+        AccessibleProperties->Release();
+    }
+    if (ComInitialized) {
+        CoUninitialize();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/win32/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr WORD kStaticAtom = 0x0082;
+constexpr WORD kButtonAtom = 0x0080;
+constexpr int kNoticeTextId = 100;
+constexpr int kMargin = 12;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+
+// A dialog template in memory: the dialog, then its items, each aligned on a DWORD, with
+// sizes left to the dialog procedure.
+class TDialogTemplate {
+public:
+    TDialogTemplate(DWORD style, WORD items) {
+        AddDword(style);
+        AddDword(0);
+        words_.insert(words_.end(), {items, 0, 0, 0, 0, 0, 0, 0});  // place, menu, class
+        words_.push_back(0);                                        // empty title
+    }
+
+    void AddItem(DWORD style, WORD id, WORD classAtom, std::wstring_view text) {
+        if (words_.size() % 2 != 0) {
+            words_.push_back(0);
+        }
+        AddDword(style);
+        AddDword(0);
+        words_.insert(words_.end(), {0, 0, 0, 0, id, 0xFFFF, classAtom});
+        words_.insert(words_.end(), text.begin(), text.end());
+        words_.insert(words_.end(), {0, 0});  // end of the text, no creation data
+    }
+
+    const DLGTEMPLATE* Data() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+private:
+    void AddDword(DWORD value) {
+        words_.push_back(LOWORD(value));
+        words_.push_back(HIWORD(value));
+    }
+
+    std::vector<WORD> words_;
+};
+
+struct TNotice {
+    std::wstring Caption;
+    std::wstring Text;
+    HFONT Font = nullptr;
+};
+
+HWND MainWindow() {
+    const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    return main != nullptr ? HandleOf(*main) : nullptr;
+}
+
+HFONT MessageFont(UINT dpi, bool caption) {
+    auto metrics = Sized<NONCLIENTMETRICSW>();
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    return CreateFontIndirectW(caption ? &metrics.lfCaptionFont : &metrics.lfMessageFont);
+}
+
+// The text's box when word-wrapped at `width`, or its one line's size for width 0.
+SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width) {
+    HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    RECT box{0, 0, width, 0};
+    DrawTextW(
+        dc, text.c_str(), static_cast<int>(text.size()), &box,
+        DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return {box.right, box.bottom};
+}
+
+// Sized to the text and wide enough for the whole caption beside the close box, then
+// centred, frame included, on the work area of the owner's screen.
+void LayOutNotice(HWND dialog, const TNotice& notice) {
+    const UINT dpi = GetDpiForWindow(dialog);
+    const int margin = Scaled(kMargin, dpi);
+    HMONITOR monitor = MonitorFromWindow(GetWindow(dialog, GW_OWNER), MONITOR_DEFAULTTOPRIMARY);
+    auto screen = Sized<MONITORINFO>();
+    GetMonitorInfoW(monitor, &screen);
+    const RECT& work = screen.rcWork;
+
+    const SIZE text = TextSize(dialog, notice.Font, notice.Text, (work.right - work.left) / 2);
+    const HFONT captionFont = MessageFont(dpi, true);
+    const int captionWidth = TextSize(dialog, captionFont, notice.Caption, 0).cx;
+    DeleteObject(captionFont);
+
+    const auto style = static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE));
+    RECT frame{};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, dpi);
+    const int frameWidth = frame.right - frame.left;
+    const int captionClient =
+        captionWidth + 2 * GetSystemMetricsForDpi(SM_CXSIZE, static_cast<int>(dpi)) + margin;
+    const SIZE button{Scaled(kButtonWidth, dpi), Scaled(kButtonHeight, dpi)};
+    const int clientWidth = std::max({static_cast<int>(text.cx) + 2 * margin,
+                                      static_cast<int>(button.cx) + 2 * margin, captionClient});
+    const int clientHeight = text.cy + button.cy + 3 * margin;
+
+    SetWindowPos(GetDlgItem(dialog, kNoticeTextId), nullptr, margin, margin,
+                 clientWidth - 2 * margin, text.cy, SWP_NOZORDER);
+    SetWindowPos(GetDlgItem(dialog, IDOK), nullptr, (clientWidth - button.cx) / 2,
+                 text.cy + 2 * margin, button.cx, button.cy, SWP_NOZORDER);
+    const int outerWidth = clientWidth + frameWidth;
+    const int outerHeight = clientHeight + frame.bottom - frame.top;
+    SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - outerWidth) / 2,
+                 work.top + (work.bottom - work.top - outerHeight) / 2, outerWidth, outerHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void StartNotice(HWND dialog, TNotice& notice) {
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&notice));
+    notice.Font = MessageFont(GetDpiForWindow(dialog), false);
+    for (const int id : {kNoticeTextId, static_cast<int>(IDOK)}) {
+        SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(notice.Font), FALSE);
+    }
+    SetWindowTextW(dialog, notice.Caption.c_str());
+    SetDlgItemTextW(dialog, kNoticeTextId, notice.Text.c_str());
+    LayOutNotice(dialog, notice);
+}
+
+INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Guarded(FALSE, [&]() -> INT_PTR {
+        switch (message) {
+            case WM_INITDIALOG:
+                StartNotice(dialog, *reinterpret_cast<TNotice*>(lParam));
+                return TRUE;
+            case WM_COMMAND:
+                if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                    EndDialog(dialog, IDOK);
+                    return TRUE;
+                }
+                return FALSE;
+            case WM_DESTROY:
+                if (auto* notice =
+                        reinterpret_cast<TNotice*>(GetWindowLongPtrW(dialog, DWLP_USER))) {
+                    DeleteObject(notice->Font);
+                }
+                return FALSE;
+            default:
+                return FALSE;
+        }
+    });
+}
+
+}  // namespace
+
+// The OK button is the default one, and Esc or the close box give IDCANCEL, which closes
+// the notice as OK does.
+void ShowNotice(std::string_view text) {
+    TDialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 2);
+    dialog.AddItem(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kNoticeTextId, kStaticAtom, L"");
+    dialog.AddItem(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, kButtonAtom, L"OK");
+    TNotice notice{.Caption = Wide(Application != nullptr ? Application->Title() : std::string()),
+                   .Text = WideForDisplay(text)};
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), MainWindow(), NoticeProc,
+                            reinterpret_cast<LPARAM>(&notice));
+}
+
+// The system's message box; a NUL would end its text early, so it shows as a visible sign.
+void ShowErrorBox(std::string_view text) {
+    const std::wstring caption =
+        Wide(Application != nullptr ? Application->Title() : std::string());
+    MessageBoxW(MainWindow(), WideForDisplay(text).c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+}
+
+}  // namespace platform

@@ -1,0 +1,464 @@
+#include "platform/forms.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/layer.h"
+#include "platform/regional.h"
+#include "platform/win32/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const wchar_t* kFormClass = L"ElementalCompositionForm";
+// Sizeable, with a title bar, and no system menu: no close, minimise or maximise box.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_LEFT | WS_EX_LTRREADING | WS_EX_CONTROLPARENT;
+constexpr int kWheelLine = 20;
+
+[[noreturn]] void ThrowLastError(const char* what) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
+bool SameFont(const TFont& a, const TFont& b) {
+    return a.Name == b.Name && a.Height == b.Height && a.Bold == b.Bold;
+}
+
+SIZE FrameSize(UINT dpi) {
+    RECT frame{};
+    AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+TForm& FormOf(HWND window) {
+    return *reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// The extent of the controls, which the scroll range covers.
+SIZE Extent(const TForm& form) {
+    SIZE extent{};
+    const TNativeForm& native = form.Native();
+    for (const auto& control : form.Controls()) {
+        RECT box{};
+        GetWindowRect(HandleOf(*control), &box);
+        MapWindowPoints(nullptr, native.Window, reinterpret_cast<POINT*>(&box), 2);
+        extent.cx = std::max(extent.cx, box.right + native.Scroll.x);
+        extent.cy = std::max(extent.cy, box.bottom + native.Scroll.y);
+    }
+    return extent;
+}
+
+LONG SetScrollBar(HWND window, int bar, LONG extent, LONG page, LONG position) {
+    auto info = Sized<SCROLLINFO>();
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = extent - 1;
+    info.nPage = static_cast<UINT>(std::max(page, 0L));
+    info.nPos = position;
+    SetScrollInfo(window, bar, &info, TRUE);
+    info.fMask = SIF_POS;
+    GetScrollInfo(window, bar, &info);
+    return info.nPos;
+}
+
+void PlaceControls(TForm& form) {
+    for (const auto& control : form.Controls()) {
+        PlaceControl(form.Native(), control->Native());
+    }
+}
+
+// Scroll bars show while the client area is smaller than the controls' extent; the
+// controls keep their places on the scrolled surface. Showing one bar narrows the client
+// area for the other, so the bars are set twice.
+void UpdateScrollBars(TForm& form) {
+    TNativeForm& native = form.Native();
+    if (native.UpdatingScrollBars) {
+        return;
+    }
+    native.UpdatingScrollBars = true;
+    const SIZE extent = Extent(form);
+    const POINT before = native.Scroll;
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT client{};
+        GetClientRect(native.Window, &client);
+        native.Scroll.x =
+            SetScrollBar(native.Window, SB_HORZ, extent.cx, client.right, native.Scroll.x);
+        native.Scroll.y =
+            SetScrollBar(native.Window, SB_VERT, extent.cy, client.bottom, native.Scroll.y);
+    }
+    native.UpdatingScrollBars = false;
+    if (before.x != native.Scroll.x || before.y != native.Scroll.y) {
+        PlaceControls(form);
+    }
+}
+
+void ScrollTo(TForm& form, int bar, LONG position) {
+    TNativeForm& native = form.Native();
+    LONG& scroll = bar == SB_HORZ ? native.Scroll.x : native.Scroll.y;
+    auto info = Sized<SCROLLINFO>();
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(native.Window, bar, &info, TRUE);
+    GetScrollInfo(native.Window, bar, &info);
+    if (info.nPos != scroll) {
+        scroll = info.nPos;
+        PlaceControls(form);
+    }
+}
+
+LONG ScrollTarget(HWND window, int bar, WORD request) {
+    auto info = Sized<SCROLLINFO>();
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, bar, &info);
+    const LONG line = Scaled(kWheelLine, GetDpiForWindow(window));
+    switch (request) {
+        case SB_LINEUP:
+            return info.nPos - line;
+        case SB_LINEDOWN:
+            return info.nPos + line;
+        case SB_PAGEUP:
+            return info.nPos - static_cast<LONG>(info.nPage);
+        case SB_PAGEDOWN:
+            return info.nPos + static_cast<LONG>(info.nPage);
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            return info.nTrackPos;
+        case SB_TOP:
+            return info.nMin;
+        case SB_BOTTOM:
+            return info.nMax;
+        default:
+            return info.nPos;
+    }
+}
+
+void DeleteFonts(TNativeForm& form) {
+    for (const auto& [font, handle] : form.Fonts) {
+        DeleteObject(handle);
+    }
+    form.Fonts.clear();
+}
+
+// Fonts, places and the outer size for a DPI; `outer` is the window's new frame when the
+// system suggests one.
+void ApplyDpi(TForm& form, UINT dpi, const RECT* outer) {
+    TNativeForm& native = form.Native();
+    const std::vector<std::pair<TFont, HFONT>> old = std::move(native.Fonts);
+    native.Fonts.clear();
+    native.Dpi = dpi;
+    if (outer != nullptr) {
+        SetWindowPos(native.Window, nullptr, outer->left, outer->top, outer->right - outer->left,
+                     outer->bottom - outer->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        const SIZE frame = FrameSize(dpi);
+        SetWindowPos(native.Window, nullptr, 0, 0, Scaled(native.DesignedClient.cx, dpi) + frame.cx,
+                     Scaled(native.DesignedClient.cy, dpi) + frame.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
+    PlaceControls(form);
+    for (const auto& [font, handle] : old) {
+        DeleteObject(handle);
+    }
+    UpdateScrollBars(form);
+}
+
+TControl* FirstTabStop(const TForm& form) {
+    const auto& order = form.Native().TabOrder;
+    const auto first = std::ranges::find_if(
+        order, [](const TControl* control) { return control->TabStop() && control->CanFocus(); });
+    return first != order.end() ? *first : nullptr;
+}
+
+// Activation gives the focus back to the control that had it, with its selection as it
+// was; the first activation, or a focused control now hidden, starts at the first tab stop.
+void FocusOnActivation(TForm& form) {
+    TNativeForm& native = form.Native();
+    if (native.FocusToRestore != nullptr && IsWindowVisible(native.FocusToRestore)) {
+        native.RestoringFocus = true;
+        SetFocus(native.FocusToRestore);
+        native.RestoringFocus = false;
+    } else if (TControl* first = FirstTabStop(form)) {
+        SetFocus(HandleOf(*first));
+    }
+}
+
+void RememberFocus(TForm& form) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(form.Native().Window, focus)) {
+        form.Native().FocusToRestore = focus;
+    }
+}
+
+LRESULT ColourStatic(HDC dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = form.Native().Window;
+    switch (message) {
+        case WM_COMMAND: {
+            TNativeControl* control = NativeOfHandle(reinterpret_cast<HWND>(lParam));
+            if (control != nullptr && control->Kind == TControlKind::Button &&
+                HIWORD(wParam) == BN_CLICKED) {
+                static_cast<TButton&>(control->Control).Click();
+            }
+            return 0;
+        }
+        case WM_CTLCOLORSTATIC:
+            return ColourStatic(reinterpret_cast<HDC>(wParam));
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                RememberFocus(form);
+            } else if (HIWORD(wParam) == 0) {
+                FocusOnActivation(form);
+            }
+            return 0;
+        case WM_SETFOCUS:
+            FocusOnActivation(form);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_TAB) {
+                TabFrom(form, nullptr, GetKeyState(VK_SHIFT) >= 0);
+                return 0;
+            }
+            break;
+        case WM_SIZE:
+            UpdateScrollBars(form);
+            return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+            ScrollTo(form, bar, ScrollTarget(window, bar, LOWORD(wParam)));
+            return 0;
+        }
+        case WM_MOUSEWHEEL: {
+            const int lines = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            auto info = Sized<SCROLLINFO>();
+            info.fMask = SIF_POS;
+            GetScrollInfo(window, SB_VERT, &info);
+            ScrollTo(form, SB_VERT, info.nPos - lines * Scaled(kWheelLine, form.Native().Dpi));
+            return 0;
+        }
+        case WM_DPICHANGED:
+            ApplyDpi(form, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_SETTINGCHANGE:
+            if (lParam != 0 && wcscmp(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0 &&
+                Application != nullptr && Application->MainForm() == &form) {
+                Application->RegionalSettingsChanged();
+            }
+            break;
+        case WM_CLOSE:
+            form.Close();
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam != FALSE) {
+                form.Close();
+            }
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Guarded(0, [&]() -> LRESULT {
+        if (message == WM_NCCREATE) {
+            auto* form =
+                static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            form->Native().Window = window;
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        }
+        if (GetWindowLongPtrW(window, GWLP_USERDATA) == 0) {
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+        return FormMessage(FormOf(window), message, wParam, lParam);
+    });
+}
+
+void RegisterFormClass() {
+    static const bool registered = [] {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        // The program's icon is the first in its resources, as Explorer takes it too.
+        const auto icon = [&](int metric) {
+            return static_cast<HICON>(
+                LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(metric),
+                           GetSystemMetrics(metric + 1), LR_DEFAULTCOLOR | LR_SHARED));
+        };
+        auto formClass = Sized<WNDCLASSEXW>();
+        formClass.style = CS_DBLCLKS;
+        formClass.lpfnWndProc = FormProc;
+        formClass.hInstance = instance;
+        formClass.hIcon = icon(SM_CXICON);
+        formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        formClass.lpszClassName = kFormClass;
+        formClass.hIconSm = icon(SM_CXSMICON);
+        if (RegisterClassExW(&formClass) == 0) {
+            ThrowLastError("RegisterClassExW");
+        }
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+// The show command the program was started with: maximised, minimised without
+// activation, or normal for anything else.
+int StartupShowCommand() {
+    auto startup = Sized<STARTUPINFOW, &STARTUPINFOW::cb>();
+    GetStartupInfoW(&startup);
+    if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0 &&
+        (startup.wShowWindow == SW_SHOWMAXIMIZED || startup.wShowWindow == SW_SHOWMINNOACTIVE)) {
+        return startup.wShowWindow;
+    }
+    return SW_SHOWNORMAL;
+}
+
+}  // namespace
+
+int Scaled(int logical, UINT dpi) {
+    return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+HFONT FontFor(TNativeForm& form, const TFont& font) {
+    const auto made = std::ranges::find_if(
+        form.Fonts, [&](const auto& entry) { return SameFont(entry.first, font); });
+    if (made != form.Fonts.end()) {
+        return made->second;
+    }
+    const std::wstring face = Wide(font.Name);
+    const HFONT handle =
+        CreateFontW(Scaled(font.Height, form.Dpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
+                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    form.Fonts.emplace_back(font, handle);
+    return handle;
+}
+
+void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& text) {
+    if (form.Tooltips == nullptr && !text.empty()) {
+        form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    if (form.Tooltips == nullptr) {
+        return;
+    }
+    auto tool = Sized<TTTOOLINFOW>();
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = form.Window;
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    const auto tooltip = reinterpret_cast<LPARAM>(&tool);
+    if (text.empty()) {
+        if (control.HasTooltip) {
+            SendMessageW(form.Tooltips, TTM_DELTOOLW, 0, tooltip);
+        }
+    } else if (control.HasTooltip) {
+        SendMessageW(form.Tooltips, TTM_UPDATETIPTEXTW, 0, tooltip);
+    } else {
+        SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, tooltip);
+    }
+    control.HasTooltip = !text.empty();
+}
+
+TForm::TForm(const TFormProps& props)
+    : font_(props.Font), native_(std::make_unique<TNativeForm>()) {
+    RegisterFormClass();
+    const SIZE frame96 = FrameSize(USER_DEFAULT_SCREEN_DPI);
+    native_->DesignedClient = {props.Width - frame96.cx, props.Height - frame96.cy};
+    const UINT dpi = GetDpiForSystem();
+    if (CreateWindowExW(kFormExStyle, kFormClass, Wide(props.Caption).c_str(), kFormStyle,
+                        Scaled(props.Left, dpi), Scaled(props.Top, dpi), Scaled(props.Width, dpi),
+                        Scaled(props.Height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr),
+                        this) == nullptr) {
+        ThrowLastError("CreateWindowExW");
+    }
+    native_->Dpi = GetDpiForWindow(native_->Window);
+    ApplyDpi(*this, native_->Dpi, nullptr);
+    LiveForms().push_back(this);
+}
+
+TForm::~TForm() {
+    std::erase(LiveForms(), this);
+    if (IsWindow(native_->Window)) {
+        DestroyWindow(native_->Window);
+    }
+    DeleteFonts(*native_);
+}
+
+void TForm::Show() {
+    const bool first = !IsWindowVisible(native_->Window) && Application != nullptr &&
+                       Application->MainForm() == this;
+    ShowWindow(native_->Window, first ? StartupShowCommand() : SW_SHOWNORMAL);
+    UpdateWindow(native_->Window);
+}
+
+// Closing the main form ends the loop, and so the program, even from inside a box's modal
+// loop: each loop ends on the quit message and passes it on to the one outside it.
+void TForm::Close() {
+    ShowWindow(native_->Window, SW_HIDE);
+    if (Application != nullptr && Application->MainForm() == this) {
+        PostQuitMessage(0);
+    }
+}
+
+std::string TForm::Caption() const {
+    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(native_->Window)) + 1,
+                         L'\0');
+    caption.resize(static_cast<std::size_t>(
+        GetWindowTextW(native_->Window, caption.data(), static_cast<int>(caption.size()))));
+    return Utf8(caption);
+}
+
+// Labels go beneath the controls that take the focus; the scroll range follows the
+// controls' extent.
+void TForm::ArrangeNativeControls() {
+    native_->TabOrder = tabOrder_;
+    for (const auto& control : controls_) {
+        if (control->TabOrder() < 0) {
+            SetWindowPos(HandleOf(*control), HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    UpdateScrollBars(*this);
+}
+
+TApplication::TApplication(int&, char**) : native_(std::make_unique<TNativeApplication>()) {
+    Application = this;
+    auto classes = Sized<INITCOMMONCONTROLSEX, &INITCOMMONCONTROLSEX::dwSize>();
+    classes.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&classes);
+    ReadRegionalSettings();
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    Application = nullptr;
+}
+
+void TApplication::SetTitle(std::string_view title) { title_ = title; }
+
+// Windows groups a program's windows on the taskbar by its executable; there is no
+// desktop entry to name.
+void TApplication::SetDesktopFileName(std::string_view) {}
+
+int TApplication::Run() {
+    if (MainForm() != nullptr) {
+        MainForm()->Show();
+    }
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,260 @@
+// The keyboard and input of the form's controls: Tab and arrow walking, Enter, and the
+// entries' character limit for typing and pasting.
+
+#include <optional>
+
+#include "platform/win32/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr UINT_PTR kControlProcId = 1;
+
+bool Held(int key) { return GetKeyState(key) < 0; }
+
+std::wstring EntryText(HWND edit) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// How many characters may still go in, the selection being replaced.
+int RoomIn(const TNativeControl& edit) {
+    const std::wstring text = EntryText(edit.Handle);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit.Handle, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    const std::wstring_view whole(text);
+    const std::size_t from = std::min<std::size_t>(start, whole.size());
+    const std::size_t to = std::clamp<std::size_t>(end, from, whole.size());
+    return edit.MaxLength - CharacterCount(whole.substr(0, from)) -
+           CharacterCount(whole.substr(to));
+}
+
+// The first `count` characters of a text, never half of a surrogate pair.
+std::wstring_view FirstCharacters(std::wstring_view text, int count) {
+    std::size_t end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken) {
+        const bool pair = IS_HIGH_SURROGATE(text[end]) && end + 1 < text.size() &&
+                          IS_LOW_SURROGATE(text[end + 1]);
+        end += pair ? 2 : 1;
+    }
+    return text.substr(0, end);
+}
+
+void ReplaceSelection(HWND edit, std::wstring_view text) {
+    const std::wstring inserted(text);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted.c_str()));
+}
+
+class TClipboard {
+public:
+    explicit TClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+    TClipboard(const TClipboard&) = delete;
+    TClipboard& operator=(const TClipboard&) = delete;
+    ~TClipboard() {
+        if (open_) {
+            CloseClipboard();
+        }
+    }
+
+    std::wstring Text() const {
+        HANDLE data = open_ ? GetClipboardData(CF_UNICODETEXT) : nullptr;
+        const auto* locked =
+            data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+        if (locked == nullptr) {
+            return {};
+        }
+        const std::size_t units = GlobalSize(data) / sizeof(wchar_t);
+        std::wstring text(locked, wcsnlen(locked, units));
+        GlobalUnlock(data);
+        return text;
+    }
+
+private:
+    bool open_;
+};
+
+// A single-line entry takes the first line of what is pasted, cut to the room left.
+LRESULT PasteWithinLimit(const TNativeControl& edit) {
+    std::wstring text = TClipboard(edit.Handle).Text();
+    text.resize(std::min(text.size(), text.find_first_of(L"\r\n")));
+    const std::wstring_view fitting = FirstCharacters(text, std::max(RoomIn(edit), 0));
+    if (fitting.size() < text.size()) {
+        MessageBeep(MB_OK);
+    }
+    if (!fitting.empty()) {
+        ReplaceSelection(edit.Handle, fitting);
+    }
+    return 0;
+}
+
+// A character beyond the limit is refused whole: the first half of a surrogate pair waits
+// for the second, and the pair goes in together or not at all.
+std::optional<LRESULT> TypedCharacter(TNativeControl& edit, wchar_t typed) {
+    if (edit.MaxLength == 0 || typed < L' ' || typed == 0x7F) {
+        edit.PendingHighSurrogate = 0;
+        return std::nullopt;
+    }
+    if (IS_HIGH_SURROGATE(typed)) {
+        edit.PendingHighSurrogate = typed;
+        return 0;
+    }
+    const wchar_t high = edit.PendingHighSurrogate;
+    edit.PendingHighSurrogate = 0;
+    if (IS_LOW_SURROGATE(typed) && high == 0) {
+        return 0;
+    }
+    if (RoomIn(edit) < 1) {
+        MessageBeep(MB_OK);
+        return 0;
+    }
+    if (IS_LOW_SURROGATE(typed)) {
+        const wchar_t pair[] = {high, typed};
+        ReplaceSelection(edit.Handle, std::wstring_view(pair, 2));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> KeyDown(TNativeControl& native, WPARAM key) {
+    TControl& control = native.Control;
+    const bool walks =
+        native.Kind == TControlKind::Button || native.Kind == TControlKind::StaticText;
+    const bool plain = !Held(VK_CONTROL) && !Held(VK_MENU) && !Held(VK_SHIFT);
+    switch (key) {
+        case VK_TAB:
+            if (Held(VK_CONTROL) || Held(VK_MENU)) {
+                return std::nullopt;
+            }
+            TabFrom(control.Owner(), &control, !Held(VK_SHIFT));
+            return 0;
+        case VK_RIGHT:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_UP:
+            if (!walks || !plain) {
+                return std::nullopt;
+            }
+            control.Owner().SelectNext(control, key == VK_RIGHT || key == VK_DOWN);
+            return 0;
+        case VK_RETURN:
+            if (native.Kind == TControlKind::Button) {
+                static_cast<TButton&>(control).Click();
+                return 0;
+            }
+            return native.Kind == TControlKind::Edit ? std::optional<LRESULT>(0) : std::nullopt;
+        case VK_INSERT:
+            // Shift+Insert pastes inside the edit without a WM_PASTE of its own.
+            if (native.Kind == TControlKind::Edit && Held(VK_SHIFT) && !Held(VK_CONTROL)) {
+                SendMessageW(native.Handle, WM_PASTE, 0, 0);
+                return 0;
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> Character(TNativeControl& native, wchar_t typed) {
+    if (typed == L'\t') {
+        return 0;
+    }
+    if ((typed == L'\r' || typed == L'\n') && native.Kind != TControlKind::StaticText) {
+        return 0;
+    }
+    if (native.Kind == TControlKind::Edit) {
+        return TypedCharacter(native, typed);
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> EntryMessage(TNativeControl& edit, UINT message, WPARAM wParam,
+                                    LPARAM lParam) {
+    switch (message) {
+        case WM_PASTE:
+            return edit.MaxLength > 0 ? std::optional<LRESULT>(PasteWithinLimit(edit))
+                                      : std::nullopt;
+        case WM_LBUTTONDOWN: {
+            edit.FocusedByMouse = true;
+            const LRESULT result = DefSubclassProc(edit.Handle, message, wParam, lParam);
+            edit.FocusedByMouse = false;
+            return result;
+        }
+        case WM_SETFOCUS: {
+            edit.PendingHighSurrogate = 0;
+            const LRESULT result = DefSubclassProc(edit.Handle, message, wParam, lParam);
+            if (!edit.FocusedByMouse && !edit.Control.Owner().Native().RestoringFocus) {
+                SendMessageW(edit.Handle, EM_SETSEL, 0, -1);
+            }
+            return result;
+        }
+        case WM_STYLECHANGING:
+            // The edit's own reading-order commands must not turn an entry right-to-left.
+            if (wParam == static_cast<WPARAM>(GWL_EXSTYLE)) {
+                reinterpret_cast<STYLESTRUCT*>(lParam)->styleNew &=
+                    ~static_cast<DWORD>(WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR);
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> ControlMessage(TNativeControl& native, UINT message, WPARAM wParam,
+                                      LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN:
+            return KeyDown(native, wParam);
+        case WM_CHAR:
+        case WM_IME_CHAR:
+            return Character(native, static_cast<wchar_t>(wParam));
+        case WM_NCDESTROY:
+            RemovePropW(native.Handle, kNativeProperty);
+            RemoveWindowSubclass(native.Handle, nullptr, kControlProcId);
+            return std::nullopt;
+        default:
+            return native.Kind == TControlKind::Edit ? EntryMessage(native, message, wParam, lParam)
+                                                     : std::nullopt;
+    }
+}
+
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data) {
+    return Guarded(0, [&] {
+        auto& native = *reinterpret_cast<TNativeControl*>(data);
+        const std::optional<LRESULT> handled = ControlMessage(native, message, wParam, lParam);
+        return handled ? *handled : DefSubclassProc(window, message, wParam, lParam);
+    });
+}
+
+}  // namespace
+
+void InstallControlProc(TNativeControl& control) {
+    SetWindowSubclass(control.Handle, ControlProc, kControlProcId,
+                      reinterpret_cast<DWORD_PTR>(&control));
+}
+
+void TabFrom(TForm& form, const TControl* current, bool forward) {
+    const std::vector<TControl*>& order = form.Native().TabOrder;
+    const int count = static_cast<int>(order.size());
+    int from = forward ? -1 : count;
+    for (int i = 0; i < count; ++i) {
+        if (order[static_cast<std::size_t>(i)] == current) {
+            from = i;
+        }
+    }
+    for (int step = 1; step <= count; ++step) {
+        const int at = ((from + (forward ? step : -step)) % count + count) % count;
+        TControl* next = order[static_cast<std::size_t>(at)];
+        if (next->TabStop() && next->CanFocus()) {
+            next->SetFocus(forward);
+            return;
+        }
+    }
+}
+
+}  // namespace platform

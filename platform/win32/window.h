@@ -1,0 +1,68 @@
+#pragma once
+
+// What the files of the Win32 layer share; nothing outside platform/win32/ includes this.
+
+// windows.h comes first: the other Windows headers rely on its types.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <string>
+#include <string_view>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/win32/native.h"
+
+namespace platform {
+
+/// The window property that ties a child window to the layer's control.
+inline constexpr const wchar_t* kNativeProperty = L"platform.TNativeControl";
+
+/// UTF-8 to UTF-16 and back, for every text that crosses the Windows API.
+std::wstring Wide(std::string_view text);
+std::string Utf8(std::wstring_view text);
+/// Text for an API that stops at the first NUL: each NUL shows as U+2400.
+std::wstring WideForDisplay(std::string_view text);
+/// Characters (code points) of a UTF-16 text; a lone surrogate counts as one.
+int CharacterCount(std::wstring_view text);
+
+/// Runs `body`, and gives `fallback` if it throws: no exception leaves a window procedure.
+template <class Body>
+LRESULT Guarded(LRESULT fallback, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+/// A Windows structure zeroed, with its size member set.
+template <class Struct, auto SizeMember = &Struct::cbSize>
+Struct Sized() {
+    Struct value{};
+    value.*SizeMember = sizeof(Struct);
+    return value;
+}
+
+int Scaled(int logical, UINT dpi);
+/// The form's font for `font` at the form's current DPI, made on first use.
+HFONT FontFor(TNativeForm& form, const TFont& font);
+/// Puts a control at its designed place, scaled and scrolled, in its font.
+void PlaceControl(TNativeForm& form, TNativeControl& control);
+
+/// Sets, replaces or (for an empty text) removes the tooltip of a control.
+void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& text);
+
+/// The accessible name or description of a control, for screen readers and UI automation.
+void SetAccessibleName(HWND control, std::wstring_view name);
+void SetAccessibleDescription(HWND control, std::wstring_view description);
+
+/// Keyboard and input handling of the form's controls, installed once per control.
+void InstallControlProc(TNativeControl& control);
+/// Moves the focus on Tab (forward) or Shift+Tab from `current`, or from the start of the
+/// tab order when `current` is null.
+void TabFrom(TForm& form, const TControl* current, bool forward);
+
+}  // namespace platform
