@@ -36,8 +36,9 @@ except ImportError:
     skip("python3-pyatspi is not installed")
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-if shutil.which("Xvfb") is None:
-    skip("Xvfb is not installed")
+for tool in ("Xvfb", "xdotool"):
+    if shutil.which(tool) is None:
+        skip(f"{tool} is not installed")
 if not os.path.exists(LAUNCHER):
     skip("at-spi2-core is not installed")
 
@@ -170,6 +171,17 @@ def main(program):
             letter = named(letters, symbol)
             check(letter is not None and letter.description.startswith(f"{name}, "),
                   f"letter {symbol} tells the element and its mass: {letter.description!r}")
+        # With no window manager the window asks for the focus itself: keys typed at the
+        # X server reach the carbon entry and replace its selected "0".
+        subprocess.run(["xdotool", "type", "--delay", "30", "12"], env=env, check=True)
+        carbon = entries[0].queryText()
+        try:
+            wait_for(lambda: carbon.getText(0, -1) == "12", "the typed text", seconds=3)
+        except AssertionError:
+            pass
+        check(carbon.getText(0, -1) == "12", f"typing 12 at start-up gives {carbon.getText(0, -1)!r}")
+        check(entries[0].getState().contains(pyatspi.STATE_FOCUSED), "the carbon entry focused")
+
         buttons = [b.name for b in by_role(app, pyatspi.ROLE_PUSH_BUTTON)]
         check(buttons == ["Выход", "Расчёт", "Сброс"], f"buttons {buttons}")
 

@@ -35,10 +35,10 @@ QString WhatIsMissing() {
         return QStringLiteral(
             "no X11 or Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    // Qt's warnings before the failure name the display or the plugin that failed.
+    // Qt's first warning before the failure names the display or the plugin that failed.
     const auto& held = StartMessages().Held;
     const QString reason =
-        held.isEmpty() ? QStringLiteral("no platform plugin could start") : held.back().second;
+        held.isEmpty() ? QStringLiteral("no platform plugin could start") : held.front().second;
     return QStringLiteral("the window cannot open: %1").arg(reason);
 }
 
