@@ -1,8 +1,10 @@
 #include "tests/actions/cases.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "tests/actions/view.h"
 
@@ -239,7 +241,9 @@ std::vector<TActionTest> MakeTests() {
                 MakeTest(std::string(prefix) + ": " + std::string(row.Name), check, row));
         }
     }
-    tests.push_back(MakeTest("exit closes the window", CheckExitCloses, kCalculateRows[1]));
+    const TCalculateRow& glucose =
+        *std::ranges::find(kCalculateRows, "glucose", &TCalculateRow::Name);
+    tests.push_back(MakeTest("exit closes the window", CheckExitCloses, glucose));
     return tests;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string_view>
 
