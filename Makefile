@@ -4,10 +4,11 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 STARTUP_RUNS ?= 40
 PROGRAM := build/app/elemental-composition
+WINDOWS_PROGRAM := build-windows/elemental-composition.exe
 # Each target installs the package groups it needs, and only those.
 DEPS := scripts/install-deps
 
-.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package clean
+.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package windows screenshot-windows bench-startup-windows clean
 
 all: build
 
@@ -65,6 +66,24 @@ screenshot: program
 	$(DEPS) screenshot
 	scripts/screenshot $(PROGRAM) docs/screenshot.png
 
+# The Windows build, cross-compiled with MinGW-w64: build-windows/elemental-composition.exe
+# and the zip to download beside it.
+windows:
+	$(DEPS) windows
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS) --target windows-zip
+
+# The Windows program after a finished calculation under Wine, in docs/screenshot-windows.png.
+screenshot-windows: windows
+	$(DEPS) screenshot
+	scripts/screenshot-windows $(WINDOWS_PROGRAM) docs/screenshot-windows.png
+
+# The Windows program's start to its first paint under Wine against a bare Win32 window.
+bench-startup-windows: windows
+	cmake --build --preset windows -j $(JOBS) --target startup-program startup-bare
+	scripts/wine-session bench/startup_wine.py --runs $(STARTUP_RUNS) \
+	  build-windows/bench/startup-program.exe build-windows/bench/startup-bare.exe
+
 fuzz:
 	$(DEPS) fuzz
 	cmake --preset fuzz
@@ -89,4 +108,4 @@ package: program
 	cmake --build --preset default --target package
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-clang
+	rm -rf build build-asan build-fuzz build-bench build-clang build-windows
