@@ -178,9 +178,6 @@ def main(program):
             process, window = start_program(program)
             check_title_bar(window)
             check_icon(window)
-            check_centred(open_box(process, window, ""), "the notice")
-            run("xdotool", "key", "Return")
-            check_centred(open_box(process, window, "00"), "the error box")
             process.kill()
             process.wait()
 
@@ -188,7 +185,9 @@ def main(program):
                 for box, text in BOXES:
                     process, window = start_program(program)
                     if text is not None:
-                        open_box(process, window, text)
+                        opened = open_box(process, window, text)
+                        if request == CLOSE_REQUESTS[0][0]:
+                            check_centred(opened, box)
                     close(process, window)
                     code = ends_with(process)
                     check(code == 0, f"{request} with {box}: exit {code}")
