@@ -1,0 +1,483 @@
+// The main window as Windows shows it: each control's window read back through the API, and
+// the keyboard, the dialogs and the regional settings driven as a user or the system would.
+
+#include <cfenv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/regional.h"
+#include "tests/win32/win32_fixture.h"
+
+namespace win32_test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::wstring_view kTitle = L"Элементный состав";
+
+struct TControlRow {
+    const char* Name;
+    const wchar_t* Class;
+    RECT Place;  ///< left, top, right, bottom at 96 dpi, in the form's client area
+    const wchar_t* Text;
+    int FontHeight;
+    bool Bold;
+    bool TabStop;
+};
+
+// clang-format off
+constexpr TControlRow kControls[] = {
+    {"Label1", L"Static", {249, 100, 339, 120}, L"", -13, false, false},
+    {"Label2", L"Static", {40, 60, 95, 80}, L"", -13, false, false},
+    {"Label3", L"Static", {130, 60, 185, 80}, L"", -13, false, false},
+    {"Label4", L"Static", {220, 60, 275, 80}, L"", -13, false, false},
+    {"Label5", L"Static", {310, 60, 365, 80}, L"", -13, false, false},
+    {"Label6", L"Static", {400, 60, 455, 80}, L"", -13, false, false},
+    {"StaticText1", L"Static", {20, 21, 32, 41}, L"C", -13, true, false},
+    {"StaticText2", L"Static", {110, 21, 123, 41}, L"H", -13, true, false},
+    {"StaticText3", L"Static", {200, 21, 213, 41}, L"O", -13, true, false},
+    {"StaticText4", L"Static", {290, 21, 302, 41}, L"N", -13, true, false},
+    {"StaticText5", L"Static", {380, 21, 392, 41}, L"S", -13, true, false},
+    {"Edit1", L"Edit", {40, 20, 90, 40}, L"0", -13, false, true},
+    {"Button1", L"Button", {380, 140, 455, 165}, L"Выход", -11, false, true},
+    {"Edit2", L"Edit", {130, 20, 180, 40}, L"0", -13, false, true},
+    {"Edit3", L"Edit", {220, 20, 270, 40}, L"0", -13, false, true},
+    {"Edit4", L"Edit", {310, 20, 360, 40}, L"0", -13, false, true},
+    {"Edit5", L"Edit", {400, 20, 450, 40}, L"0", -13, false, true},
+    {"Button2", L"Button", {40, 140, 115, 165}, L"Расчёт", -11, false, true},
+    {"StaticText6", L"Static", {139, 100, 249, 120}, L"Молярная масса соединения", -13, false, false},
+    {"Button3", L"Button", {210, 140, 285, 165}, L"Сброс", -11, false, true},
+};
+// clang-format on
+
+std::wstring FaceOf(HFONT font) {
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE];
+    const int length = GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return {face, static_cast<std::size_t>(length > 0 ? length - 1 : 0)};
+}
+
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+platform::TControl& Named(TForm1& form, std::string_view name) {
+    for (const auto& control : form.Controls()) {
+        if (control->Name() == name) {
+            return *control;
+        }
+    }
+    throw std::invalid_argument("no control " + std::string(name));
+}
+
+TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
+    ASSERT_EQ(Form().Controls().size(), std::size(kControls));
+    for (std::size_t index = 0; index < std::size(kControls); ++index) {
+        const TControlRow& row = kControls[index];
+        const platform::TControl& control = *Form().Controls()[index];
+        SCOPED_TRACE(row.Name);
+        ASSERT_EQ(control.Name(), row.Name);
+        const HWND window = Handle(control);
+        EXPECT_EQ(GetParent(window), Window());
+        EXPECT_EQ(ClassOf(window), row.Class);
+        const RECT place = PlaceInParent(window);
+        EXPECT_EQ(place.left, Scaled(row.Place.left, window));
+        EXPECT_EQ(place.top, Scaled(row.Place.top, window));
+        EXPECT_EQ(place.right, Scaled(row.Place.right, window));
+        EXPECT_EQ(place.bottom, Scaled(row.Place.bottom, window));
+        EXPECT_EQ(TextOf(window), row.Text);
+        EXPECT_TRUE(IsWindowVisible(window));
+
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+        LOGFONTW logical{};
+        ASSERT_EQ(GetObjectW(font, sizeof logical, &logical), static_cast<int>(sizeof logical));
+        EXPECT_EQ(std::wstring_view(logical.lfFaceName), L"Tahoma");
+        EXPECT_EQ(FaceOf(font), L"Tahoma") << "the font resolves to another face";
+        EXPECT_EQ(logical.lfHeight, Scaled(row.FontHeight, window));
+        EXPECT_EQ(logical.lfWeight, row.Bold ? FW_BOLD : FW_NORMAL);
+        EXPECT_EQ(logical.lfCharSet, DEFAULT_CHARSET);
+
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        EXPECT_EQ((style & WS_TABSTOP) != 0, row.TabStop);
+        EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL), 0);
+        if (ClassOf(window) == L"Button") {
+            EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON) << "no button is the default";
+        }
+    }
+}
+
+TEST_F(TWindowTest, FormHasACaptionASizeableFrameAndNoSystemMenu) {
+    EXPECT_EQ(TextOf(Window()), kTitle);
+    const LONG style = GetWindowLongW(Window(), GWL_STYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD | WS_POPUP));
+    const LONG exStyle = GetWindowLongW(Window(), GWL_EXSTYLE);
+    EXPECT_EQ(exStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL | WS_EX_TOOLWINDOW), 0);
+
+    RECT frame;
+    GetWindowRect(Window(), &frame);
+    EXPECT_EQ(frame.left, 457);
+    EXPECT_EQ(frame.top, 478);
+    EXPECT_EQ(frame.right - frame.left, Scaled(500, Window()));
+    EXPECT_EQ(frame.bottom - frame.top, Scaled(220, Window()));
+    // The client area is whatever this system's frame leaves of the outer size.
+    RECT border{};
+    AdjustWindowRectExForDpi(&border, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(exStyle),
+                             GetDpiForWindow(Window()));
+    RECT client;
+    GetClientRect(Window(), &client);
+    EXPECT_EQ(client.right, frame.right - frame.left - (border.right - border.left));
+    EXPECT_EQ(client.bottom, frame.bottom - frame.top - (border.bottom - border.top));
+
+    const auto background =
+        reinterpret_cast<HBRUSH>(GetClassLongPtrW(Window(), GCLP_HBRBACKGROUND));
+    EXPECT_TRUE(background == reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1) ||
+                background == GetSysColorBrush(COLOR_BTNFACE));
+}
+
+TEST_F(TWindowTest, SmallWindowScrollsAndControlsKeepTheirPlaces) {
+    const RECT exitPlace = PlaceInParent(Handle(*Form().Button1));
+    const auto scrollBars = [this] {
+        return GetWindowLongW(Window(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+    };
+    EXPECT_EQ(scrollBars(), 0);
+
+    SetWindowPos(Window(), nullptr, 0, 0, Scaled(300, Window()), Scaled(150, Window()),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(scrollBars(), WS_HSCROLL | WS_VSCROLL);
+    const RECT shrunk = PlaceInParent(Handle(*Form().Button1));
+    EXPECT_EQ(shrunk.left, exitPlace.left);
+    EXPECT_EQ(shrunk.top, exitPlace.top);
+
+    SetWindowPos(Window(), nullptr, 0, 0, Scaled(500, Window()), Scaled(220, Window()),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(scrollBars(), 0);
+}
+
+// A multi-line static text that shows a partly visible second line would show the tops of
+// "соединения" under "Молярная масса".
+TEST_F(TWindowTest, MolarMassCaptionShowsOnlyItsWholeFirstLine) {
+    const HWND caption = Handle(*Form().StaticText6);
+    RECT client;
+    GetClientRect(caption, &client);
+    HDC screen = GetDC(caption);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    SendMessageW(caption, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+    const HGDIOBJ oldFont =
+        SelectObject(memory, reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics;
+    GetTextMetricsW(memory, &metrics);
+    SelectObject(memory, oldFont);
+
+    const COLORREF background = GetPixel(memory, client.right - 1, client.bottom - 1);
+    int inkedRows = 0;
+    int lowestInk = -1;
+    for (int y = 0; y < client.bottom; ++y) {
+        bool inked = false;
+        for (int x = 0; x < client.right && !inked; ++x) {
+            inked = GetPixel(memory, x, y) != background;
+        }
+        if (inked) {
+            ++inkedRows;
+            lowestInk = y;
+        }
+    }
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(caption, screen);
+
+    ASSERT_LT(metrics.tmHeight, client.bottom) << "a second line would be partly visible";
+    EXPECT_GT(inkedRows, 0) << "nothing drawn";
+    EXPECT_LT(lowestInk, metrics.tmHeight) << "ink below the first line";
+}
+
+TEST_F(TWindowTest, StartsInCarbonWithItsZeroSelected) {
+    EXPECT_EQ(FocusedControl(), "Edit1");
+    EXPECT_EQ(Selection(Handle(*Form().Edit1)), std::make_pair(DWORD{0}, DWORD{1}));
+    TypeText(L"12");
+    EXPECT_EQ(Form().Edit1->Text(), "12");
+}
+
+TEST_F(TWindowTest, KeyboardEntrySelectsAndMouseClickPlacesTheCaret) {
+    PressKey(VK_TAB);
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusedControl(), "Edit2");
+    EXPECT_EQ(Selection(Handle(*Form().Edit2)), std::make_pair(DWORD{0}, DWORD{1}));
+    Form().Edit3->SetText("123");
+    Click(Handle(*Form().Edit3));
+    EXPECT_EQ(FocusedControl(), "Edit3");
+    const auto [start, end] = Selection(Handle(*Form().Edit3));
+    EXPECT_EQ(start, end) << "a click selected text";
+}
+
+// The limit counts characters: a surrogate pair is one, and is taken whole or not at all.
+TEST_F(TWindowTest, EntriesTakeFourCharactersTypedOrPasted) {
+    enum class TWay { Type, PasteMessage, PasteKeys };
+    struct TRow {
+        const char* Name;
+        TWay Way;
+        const char* Before;
+        bool AtEnd;
+        std::wstring_view Input;
+        const char* After;
+    };
+    const TRow rows[] = {
+        {"typed over the zero", TWay::Type, "0", false, L"12345", "1234"},
+        {"typed after the zero", TWay::Type, "0", true, L"12345", "0123"},
+        {"typed into a full entry", TWay::Type, "1234", true, L"5", "1234"},
+        {"typed pair as the fourth", TWay::Type, "abc", true, L"\U0001F600d", "abc\U0001F600"},
+        {"typed pair into a full entry", TWay::Type, "abcd", true, L"\U0001F600", "abcd"},
+        {"pasted over the zero", TWay::PasteMessage, "0", false, L"123456", "1234"},
+        {"pasted after the zero", TWay::PasteMessage, "0", true, L"123456", "0123"},
+        {"pasted pair kept whole", TWay::PasteMessage, "", false, L"a\U0001F600bcd",
+         "a\U0001F600bc"},
+        {"pasted pair at the cut", TWay::PasteMessage, "abc", true, L"\U0001F600\U0001F600",
+         "abc\U0001F600"},
+        {"pasted with Ctrl+V", TWay::PasteKeys, "0", false, L"-1,2345", "-1,2"},
+    };
+    const HWND edit = Handle(*Form().Edit1);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Form().Edit1->SetText(row.Before);
+        SetFocus(edit);
+        PressKey(VK_HOME);
+        if (!row.AtEnd) {
+            PressKey(VK_END, {VK_SHIFT});
+        } else {
+            PressKey(VK_END);
+        }
+        if (row.Way == TWay::Type) {
+            TypeText(row.Input);
+        } else {
+            SetClipboardText(row.Input);
+            if (row.Way == TWay::PasteMessage) {
+                SendMessageW(edit, WM_PASTE, 0, 0);
+            } else {
+                PressKey('V', {VK_CONTROL});
+            }
+        }
+        Pump();
+        EXPECT_EQ(Form().Edit1->Text(), row.After);
+    }
+}
+
+TEST_F(TWindowTest, EnterInAnEntryRunsNothingAndEnterOrSpacePressesAFocusedButton) {
+    Form().Edit1->SetText("1");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "Enter in an entry ran an action";
+    EXPECT_TRUE(Form().Edit2->Visible());
+
+    for (const WORD key : {VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Space");
+        SetFocus(Handle(*Form().Button2));
+        PressKey(key);
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"12 гр/моль");
+        SetFocus(Handle(*Form().Button3));
+        PressKey(key);
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L" ");
+        Form().Edit1->SetText("1");
+    }
+}
+
+TEST_F(TWindowTest, TabOrderSkipsHiddenControlsAndStaticTexts) {
+    struct TRow {
+        std::vector<std::string_view> Hidden;
+        std::vector<std::string_view> Forward;  ///< from Edit1 round to Edit1
+    };
+    const TRow rows[] = {
+        {{}, {"Button1", "Edit2", "Edit3", "Edit4", "Edit5", "Button2", "Button3", "Edit1"}},
+        {{"Button1", "Edit3", "Edit4"}, {"Edit2", "Edit5", "Button2", "Button3", "Edit1"}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Hidden.size());
+        Form().Button3Click(nullptr);
+        for (std::string_view name : row.Hidden) {
+            Named(Form(), name).SetVisible(false);
+        }
+        SetFocus(Handle(*Form().Edit1));
+        Pump();
+        std::vector<std::string> forward;
+        for (std::size_t step = 0; step < row.Forward.size(); ++step) {
+            PressKey(VK_TAB);
+            forward.push_back(FocusedControl());
+        }
+        EXPECT_EQ(forward, std::vector<std::string>(row.Forward.begin(), row.Forward.end()));
+        std::vector<std::string> backward;
+        for (std::size_t step = 0; step < row.Forward.size(); ++step) {
+            PressKey(VK_TAB, {VK_SHIFT});
+            backward.push_back(FocusedControl());
+        }
+        std::vector<std::string> expected(row.Forward.rbegin() + 1, row.Forward.rend());
+        expected.emplace_back(row.Forward.back());
+        EXPECT_EQ(backward, expected);
+    }
+}
+
+TEST_F(TWindowTest, ArrowKeysOnButtonsAndStaticTextsWalkEveryVisibleControl) {
+    struct TRow {
+        const char* From;
+        WORD Key;
+        const char* Hidden;
+        const char* To;
+    };
+    const TRow rows[] = {
+        {"Button2", VK_RIGHT, "", "StaticText6"},
+        {"Button3", VK_RIGHT, "", "StaticText1"},
+        {"StaticText1", VK_LEFT, "", "Button3"},
+        {"StaticText5", VK_DOWN, "", "Edit1"},
+        {"Button1", VK_UP, "", "Edit1"},
+        {"Button2", VK_RIGHT, "StaticText6", "Button3"},
+        {"StaticText2", VK_RIGHT, "StaticText3", "StaticText4"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.From) + " " + std::to_string(row.Key) + " " + row.Hidden);
+        Form().Button3Click(nullptr);
+        if (*row.Hidden != '\0') {
+            Named(Form(), row.Hidden).SetVisible(false);
+        }
+        SetFocus(Handle(Named(Form(), row.From)));
+        Pump();
+        PressKey(row.Key);
+        EXPECT_EQ(FocusedControl(), row.To);
+    }
+
+    Form().Edit1->SetText("12");
+    SetFocus(Handle(*Form().Edit1));
+    PressKey(VK_HOME);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(FocusedControl(), "Edit1") << "an arrow key left the entry";
+    EXPECT_EQ(Selection(Handle(*Form().Edit1)), std::make_pair(DWORD{1}, DWORD{1}));
+}
+
+// The caption's text in the caption font must fit beside the close box, with the frame.
+bool CaptionFits(const TDialog& dialog) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, dialog.Caption.c_str(), static_cast<int>(dialog.Caption.size()),
+                          &extent);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    const int chrome = 2 * GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXSIZE) +
+                       GetSystemMetrics(SM_CXSMICON);
+    return extent.cx + chrome <= dialog.Frame.right - dialog.Frame.left;
+}
+
+TEST_F(TWindowTest, NoticeIsReadAndClosedByEnterEscOrClick) {
+    struct TRow {
+        const char* Name;
+        WORD Key;  ///< 0: its button is clicked
+    };
+    for (const TRow& row : {TRow{"Enter", VK_RETURN}, TRow{"Esc", VK_ESCAPE}, TRow{"click", 0}}) {
+        SCOPED_TRACE(row.Name);
+        const TDialog notice = RunExpectingDialog([this] { Click(Handle(*Form().Button2)); },
+                                                  [&row](const TDialog& dialog) {
+                                                      if (row.Key != 0) {
+                                                          PressKey(row.Key);
+                                                      } else {
+                                                          Click(dialog.ButtonWindows.front());
+                                                      }
+                                                  });
+        EXPECT_EQ(notice.Caption, kTitle);
+        EXPECT_EQ(notice.Text, L"Введите значения");
+        EXPECT_EQ(notice.Icon, TIcon::None);
+        EXPECT_EQ(notice.Buttons, std::vector<std::wstring>{L"OK"});
+        EXPECT_TRUE(CaptionFits(notice)) << "the notice cuts its caption";
+
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(Window(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+        EXPECT_NEAR(notice.Frame.left + notice.Frame.right,
+                    monitor.rcWork.left + monitor.rcWork.right, 2);
+        EXPECT_NEAR(notice.Frame.top + notice.Frame.bottom,
+                    monitor.rcWork.top + monitor.rcWork.bottom, 2);
+
+        EXPECT_TRUE(PumpUntil([this] { return GetForegroundWindow() == Window(); }))
+            << "the window is not active again";
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"");
+    }
+}
+
+TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
+    struct TRow {
+        const char* Carbon;
+        std::wstring_view Text;
+    };
+    const TRow rows[] = {
+        {"", L"'' is not a valid floating point value."},
+        {"00", L"Invalid floating point operation."},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Carbon);
+        Form().Edit1->SetText(row.Carbon);
+        const TDialog box = RunExpectingDialog([this] { Click(Handle(*Form().Button2)); });
+        EXPECT_EQ(box.Caption, kTitle);
+        EXPECT_EQ(box.Text, row.Text);
+        EXPECT_EQ(box.Icon, TIcon::Stop);
+        EXPECT_EQ(box.Buttons.size(), 1u);
+        EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "a failed calculation changed the window";
+    }
+}
+
+// Restores the user's separator however the test ends.
+class TSeparatorRestore {
+public:
+    TSeparatorRestore() { GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8); }
+    ~TSeparatorRestore() {
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_);
+        Announce();
+    }
+    static void Announce() {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
+                            SMTO_ABORTIFHUNG, 2000, &result);
+        Pump();
+    }
+
+private:
+    wchar_t saved_[8]{};
+};
+
+TEST_F(TWindowTest, SeparatorIsReadAgainWhenTheSystemAnnouncesAChange) {
+    struct TRow {
+        std::wstring_view Set;
+        const char* Read;
+    };
+    // Each row reads other than the one before it.
+    const TRow rows[] = {
+        {L"\u066B", "\u066B"}, {L",", ","}, {L",,", "."}, {L"\u066B", "\u066B"}, {L"", "."}};
+    TSeparatorRestore restore;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(Utf8(row.Set));
+        ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, row.Set.data()));
+        EXPECT_NE(platform::DecimalSeparator(), row.Read) << "read before the announcement";
+        TSeparatorRestore::Announce();
+        EXPECT_EQ(platform::DecimalSeparator(), row.Read);
+    }
+}
+
+}  // namespace
+}  // namespace win32_test
+
+int main(int argc, char** argv) { return win32_test::RunWindowTests(argc, argv); }
