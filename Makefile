@@ -102,10 +102,11 @@ uninstall:
 	xargs -r -d '\n' rm -fv -- < build/make-install-manifest.txt
 	rm -f build/make-install-manifest.txt
 
-# The Debian package, in build/.
-package: program
-	$(DEPS) package
-	cmake --build --preset default --target package
+# The Debian package, built apart with Debian's hardening flags, in build-package/.
+package:
+	$(DEPS) run build package
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target package
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-clang build-windows
+	rm -rf build build-asan build-fuzz build-bench build-clang build-package build-windows
