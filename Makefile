@@ -90,17 +90,15 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzz build-fuzz/fuzz/number-text-fuzz $(FUZZ_SECONDS)
 
-# cpack rewrites build/install_manifest.txt with its own staging paths, so `make install`
-# keeps a copy for `make uninstall`.
+# What `make install` put in place and the folders it created, for `make uninstall`; kept
+# outside the build folders, so that `make clean` does not lose it.
+INSTALL_LIST := .make-install
+
 install: program
-	cmake --install build --prefix $(PREFIX)
-	cp build/install_manifest.txt build/make-install-manifest.txt
+	scripts/install-tree install build $(PREFIX) $(INSTALL_LIST)
 
 uninstall:
-	@test -f build/make-install-manifest.txt || \
-	  { echo "make uninstall: no build/make-install-manifest.txt; run make install first" >&2; exit 1; }
-	xargs -r -d '\n' rm -fv -- < build/make-install-manifest.txt
-	rm -f build/make-install-manifest.txt
+	scripts/install-tree uninstall $(INSTALL_LIST)
 
 # The Debian package, built apart with Debian's hardening flags, in build-package/.
 package:
