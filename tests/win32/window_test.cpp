@@ -241,12 +241,14 @@ TEST_F(TWindowTest, EntriesTakeFourCharactersTypedOrPasted) {
         {"typed into a full entry", TWay::Type, "1234", true, L"5", "1234"},
         {"typed pair as the fourth", TWay::Type, "abc", true, L"\U0001F600d", "abc\U0001F600"},
         {"typed pair into a full entry", TWay::Type, "abcd", true, L"\U0001F600", "abcd"},
+        {"typed after a pair", TWay::Type, "a\U0001F600b", true, L"cd", "a\U0001F600bc"},
         {"pasted over the zero", TWay::PasteMessage, "0", false, L"123456", "1234"},
         {"pasted after the zero", TWay::PasteMessage, "0", true, L"123456", "0123"},
         {"pasted pair kept whole", TWay::PasteMessage, "", false, L"a\U0001F600bcd",
          "a\U0001F600bc"},
         {"pasted pair at the cut", TWay::PasteMessage, "abc", true, L"\U0001F600\U0001F600",
          "abc\U0001F600"},
+        {"pasted after a pair", TWay::PasteMessage, "\U0001F600", true, L"1234", "\U0001F600123"},
         {"pasted with Ctrl+V", TWay::PasteKeys, "0", false, L"-1,2345", "-1,2"},
     };
     const HWND edit = Handle(*Form().Edit1);
