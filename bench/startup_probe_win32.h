@@ -34,6 +34,25 @@ inline bool PaintPending() { return (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT
     ExitProcess(0);
 }
 
+/// A plain window of the calculator's frame, shown and painted as the program shows its own.
+inline HWND ShowBareWindow() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"StartupBare";
+    RegisterClassExW(&windowClass);
+    HWND window =
+        CreateWindowExW(0, windowClass.lpszClassName, L"Элементный состав", kCalculatorStyle, kLeft,
+                        kTop, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    return window;
+}
+
 /// The event loop until `window` is visible and nothing of the thread waits to be painted;
 /// then prints the peak working set and exits.
 inline int RunUntilPainted(HWND window) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Start-up of the Windows program against a bare Win32 window, under Wine.
+"""Start-up of the Windows program against reference Win32 windows, under Wine.
 
 Run inside scripts/wine-session (WINEPREFIX and DISPLAY set). Each run is timed from just
 before the spawn to the probe's line on its stdout, printed once its window is shown and
-painted. The two start in turn, one run of each per round, in one Wine session whose
-wineserver stays up, so a drift of the machine touches both alike. Prints medians, p10 and
-p90 of the time and the peak working set, and the program's medians over the bare window's.
+painted. They start in turn, one run of each per round, in one Wine session whose
+wineserver stays up, so a drift of the machine touches all alike. Prints medians, p10 and
+p90 of the time and the peak working set, and the program's medians over each reference's.
 """
 
 import argparse
@@ -33,10 +33,14 @@ def run_once(wine, program, env):
     return elapsed, int(fields["peak_working_set_kib"]) / 1024
 
 
+def name_of(program):
+    return os.path.splitext(os.path.basename(program))[0].removeprefix("startup-")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("program", help="the program's start-up probe (.exe)")
-    parser.add_argument("bare", help="the bare window's probe (.exe)")
+    parser.add_argument("references", nargs="+", help="start-up probes to compare it with")
     parser.add_argument("--runs", type=int, default=40, help="measured starts of each")
     parser.add_argument("--warmup", type=int, default=3, help="unmeasured starts of each first")
     parser.add_argument("--wine", default=shutil.which("wine") or "wine")
@@ -47,10 +51,11 @@ def main():
         sys.exit("run inside scripts/wine-session")
 
     env = dict(os.environ, WINEDEBUG="-all")
-    # A persistent wineserver, as a desktop session has one running: otherwise every start
-    # would pay for starting it again.
-    subprocess.run(["wineserver", "-p"], env=env, check=True)
-    programs = {"program": args.program, "bare": args.bare}
+    # A wineserver that stays up, as a desktop session has one running: otherwise a start
+    # could pay for starting it again. One already running (from making the prefix) lingers
+    # for a few seconds after its last client, longer than the gap between two starts.
+    subprocess.run(["wineserver", "-p"], env=env, check=False, stderr=subprocess.DEVNULL)
+    programs = {name_of(path): path for path in [args.program, *args.references]}
     times = {name: [] for name in programs}
     sizes = {name: [] for name in programs}
     for _ in range(args.warmup):
@@ -77,8 +82,11 @@ def main():
         medians[name] = (row[0], row[3])
         print(f"{name:16}" + "".join(
             f"{value:10.2f}" if i % 3 == 0 else f"{value:8.2f}" for i, value in enumerate(row)))
-    print(f"{'program/bare':16}{medians['program'][0] / medians['bare'][0]:10.3f}{'':16}"
-          f"{medians['program'][1] / medians['bare'][1]:10.3f}")
+    names = list(programs)
+    for name in names[1:]:
+        time_ratio = medians[names[0]][0] / medians[name][0]
+        size_ratio = medians[names[0]][1] / medians[name][1]
+        print(f"{names[0] + '/' + name:16}{time_ratio:10.3f}{'':16}{size_ratio:10.3f}")
 
 
 if __name__ == "__main__":

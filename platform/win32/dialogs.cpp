@@ -1,6 +1,8 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <system_error>
 #include <vector>
 
 #include "platform/forms.h"
@@ -24,8 +26,8 @@ public:
     TDialogTemplate(DWORD style, WORD items) {
         AddDword(style);
         AddDword(0);
-        words_.insert(words_.end(), {items, 0, 0, 0, 0, 0, 0, 0});  // place, menu, class
-        words_.push_back(0);                                        // empty title
+        AddWords({items, 0, 0, 0, 0});  // the count, then the place
+        AddWords({0, 0, 0});            // no menu, the dialog class, no title
     }
 
     void AddItem(DWORD style, WORD id, WORD classAtom, std::wstring_view text) {
@@ -34,14 +36,22 @@ public:
         }
         AddDword(style);
         AddDword(0);
-        words_.insert(words_.end(), {0, 0, 0, 0, id, 0xFFFF, classAtom});
-        words_.insert(words_.end(), text.begin(), text.end());
-        words_.insert(words_.end(), {0, 0});  // end of the text, no creation data
+        AddWords({0, 0, 0, 0, id, 0xFFFF, classAtom});
+        for (const wchar_t unit : text) {
+            words_.push_back(unit);
+        }
+        AddWords({0, 0});  // end of the text, no creation data
     }
 
     const DLGTEMPLATE* Data() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
 
 private:
+    void AddWords(std::initializer_list<WORD> words) {
+        for (const WORD word : words) {
+            words_.push_back(word);
+        }
+    }
+
     void AddDword(DWORD value) {
         words_.push_back(LOWORD(value));
         words_.push_back(HIWORD(value));
@@ -163,8 +173,11 @@ void ShowNotice(std::string_view text) {
     dialog.AddItem(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, kButtonAtom, L"OK");
     TNotice notice{.Caption = Wide(Application != nullptr ? Application->Title() : std::string()),
                    .Text = WideForDisplay(text)};
-    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), MainWindow(), NoticeProc,
-                            reinterpret_cast<LPARAM>(&notice));
+    if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), MainWindow(), NoticeProc,
+                                reinterpret_cast<LPARAM>(&notice)) == -1) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "DialogBoxIndirectParamW");
+    }
 }
 
 // The system's message box; a NUL would end its text early, so it shows as a visible sign.
