@@ -8,7 +8,7 @@ WINDOWS_PROGRAM := build-windows/elemental-composition.exe
 # Each target installs the package groups it needs, and only those.
 DEPS := scripts/install-deps
 
-.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package windows screenshot-windows bench-startup-windows clean
+.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package windows test-windows screenshot-windows bench-startup-windows clean
 
 all: build
 
@@ -77,6 +77,13 @@ windows:
 	$(DEPS) windows
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS) --target windows-zip
+
+# The Windows build's tests under Wine, in a prefix and an X server of their own: the
+# calculation tests, the window tests, the action cases and the program's start and end.
+test-windows: windows
+	$(DEPS) windows-test
+	cmake --build --preset windows -j $(JOBS)
+	scripts/wine-session ctest --test-dir build-windows --output-on-failure -j $(JOBS)
 
 # The Windows program after a finished calculation under Wine, in docs/screenshot-windows.png.
 screenshot-windows: windows
