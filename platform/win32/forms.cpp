@@ -373,11 +373,12 @@ TForm::TForm(const TFormProps& props)
     RegisterFormClass();
     const SIZE frame96 = FrameSize(USER_DEFAULT_SCREEN_DPI);
     native_->DesignedClient = {props.Width - frame96.cx, props.Height - frame96.cy};
+    // The place is the designed one in screen pixels at any DPI, as scaling it would push
+    // the window off smaller screens; the size follows the DPI.
     const UINT dpi = GetDpiForSystem();
     if (CreateWindowExW(kFormExStyle, kFormClass, Wide(props.Caption).c_str(), kFormStyle,
-                        Scaled(props.Left, dpi), Scaled(props.Top, dpi), Scaled(props.Width, dpi),
-                        Scaled(props.Height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr),
-                        this) == nullptr) {
+                        props.Left, props.Top, Scaled(props.Width, dpi), Scaled(props.Height, dpi),
+                        nullptr, nullptr, GetModuleHandleW(nullptr), this) == nullptr) {
         ThrowLastError("CreateWindowExW");
     }
     native_->Dpi = GetDpiForWindow(native_->Window);
