@@ -79,11 +79,14 @@ windows:
 	cmake --build --preset windows -j $(JOBS) --target windows-zip
 
 # The Windows build's tests under Wine, in a prefix and an X server of their own: the
-# calculation tests, the window tests, the action cases and the program's start and end.
+# calculation tests, the window tests, the action cases and the program's start and end;
+# then the window tests again on a screen of 144 dpi.
 test-windows: windows
 	$(DEPS) windows-test
 	cmake --build --preset windows -j $(JOBS)
 	scripts/wine-session ctest --test-dir build-windows --output-on-failure -j $(JOBS)
+	WINE_SESSION_DPI=144 scripts/wine-session \
+	  ctest --test-dir build-windows --output-on-failure -R '^TWindowTest[.]'
 
 # The Windows program after a finished calculation under Wine, in docs/screenshot-windows.png.
 screenshot-windows: windows

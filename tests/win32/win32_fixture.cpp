@@ -130,6 +130,7 @@ void Pump() {
     while (GetTickCount() - quietSince < 5) {
         MSG message;
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // Exit posts the quit message; the test goes on to look at what it left.
             if (message.message == WM_QUIT) {
                 continue;
             }
@@ -355,6 +356,8 @@ TDialog TWindowTest::RunExpectingDialog(const std::function<void()>& action,
 }
 
 int RunWindowTests(int argc, char** argv) {
+    // As the program's manifest makes it: the tests see device pixels at any DPI.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     ::testing::InitGoogleTest(&argc, argv);
     argumentCount = argc;
     arguments = argv;

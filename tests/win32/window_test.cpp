@@ -2,6 +2,7 @@
 // the keyboard, the dialogs and the regional settings driven as a user or the system would.
 
 #include <cfenv>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,20 +123,29 @@ TEST_F(TWindowTest, FormHasACaptionASizeableFrameAndNoSystemMenu) {
     const LONG exStyle = GetWindowLongW(Window(), GWL_EXSTYLE);
     EXPECT_EQ(exStyle & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL | WS_EX_TOOLWINDOW), 0);
 
-    RECT frame;
-    GetWindowRect(Window(), &frame);
-    EXPECT_EQ(frame.left, 457);
-    EXPECT_EQ(frame.top, 478);
-    EXPECT_EQ(frame.right - frame.left, Scaled(500, Window()));
-    EXPECT_EQ(frame.bottom - frame.top, Scaled(220, Window()));
-    // The client area is whatever this system's frame leaves of the outer size.
-    RECT border{};
-    AdjustWindowRectExForDpi(&border, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(exStyle),
-                             GetDpiForWindow(Window()));
+    // Designed at 96 dpi as an outer size: the client area that the frame leaves there scales
+    // with the DPI, and this system's frame at that DPI goes round it.
+    const UINT dpi = GetDpiForWindow(Window());
+    const auto frameAt = [&](UINT frameDpi) {
+        RECT border{};
+        AdjustWindowRectExForDpi(&border, static_cast<DWORD>(style), FALSE,
+                                 static_cast<DWORD>(exStyle), frameDpi);
+        return SIZE{border.right - border.left, border.bottom - border.top};
+    };
+    const SIZE designedFrame = frameAt(USER_DEFAULT_SCREEN_DPI);
+    const SIZE frameNow = frameAt(dpi);
     RECT client;
     GetClientRect(Window(), &client);
-    EXPECT_EQ(client.right, frame.right - frame.left - (border.right - border.left));
-    EXPECT_EQ(client.bottom, frame.bottom - frame.top - (border.bottom - border.top));
+    EXPECT_EQ(client.right, Scaled(500 - designedFrame.cx, Window()));
+    EXPECT_EQ(client.bottom, Scaled(220 - designedFrame.cy, Window()));
+    RECT frame;
+    GetWindowRect(Window(), &frame);
+    EXPECT_EQ(frame.right - frame.left, client.right + frameNow.cx);
+    EXPECT_EQ(frame.bottom - frame.top, client.bottom + frameNow.cy);
+    if (dpi == USER_DEFAULT_SCREEN_DPI) {
+        EXPECT_EQ(frame.left, 457);
+        EXPECT_EQ(frame.top, 478);
+    }
 
     const auto background =
         reinterpret_cast<HBRUSH>(GetClassLongPtrW(Window(), GCLP_HBRBACKGROUND));
