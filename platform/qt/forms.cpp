@@ -30,10 +30,20 @@ namespace {
 // The icon rendered from the shipped one at build time, for where the theme lacks it.
 QIcon BundledIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128}) {
+    for (const int size : {16, 24, 32, 48, 64}) {
         icon.addFile(QStringLiteral(":/window-icon/%1.png").arg(size), QSize(size, size));
     }
     return icon;
+}
+
+void UseThemeIcon() {
+    if (Application == nullptr) {
+        return;
+    }
+    const QString& name = Application->Native().IconName;
+    if (!name.isEmpty() && QIcon::hasThemeIcon(name)) {
+        QApplication::setWindowIcon(QIcon::fromTheme(name));
+    }
 }
 
 // A close request from outside ends the program even while a box is open: the boxes go
@@ -57,13 +67,15 @@ QWidget* WidgetOf(const TForm& form) { return form.Native().Window.get(); }
 TForm::TForm(const TFormProps& props)
     : font_(props.Font), native_(std::make_unique<TNativeForm>()) {
     native_->Window = std::make_unique<TFormWindow>(props.Width, props.Height);
-    native_->Surface = new TSurface;
+    auto* surface = new TSurface;
+    native_->Surface = surface;
     TFormWindow& window = *native_->Window;
     // The first form's font becomes the application's, so that no widget lays out its text
     // in a default font that the window never shows; that font alone costs start-up time.
     const QFont font = ResolveFont(props.Font);
     if (LiveForms().empty()) {
         QApplication::setFont(font);
+        surface->AfterFirstPaint = UseThemeIcon;
     }
     window.setObjectName(ToQString(props.Name));
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -147,8 +159,11 @@ void TApplication::SetTitle(std::string_view title) {
 
 void TApplication::SetDesktopFileName(std::string_view id) {
     QGuiApplication::setDesktopFileName(ToQString(id));
-    // The desktop entry names its icon by the same id.
-    QApplication::setWindowIcon(QIcon::fromTheme(ToQString(id), BundledIcon()));
+    // The desktop entry names its icon by the same id; an icon theme may restyle it. Looking
+    // it up costs a third of the start-up, so the bundled icon shows first and the theme's,
+    // if it has one, replaces it after the first paint.
+    native_->IconName = ToQString(id);
+    QApplication::setWindowIcon(BundledIcon());
 }
 
 int TApplication::Run() {

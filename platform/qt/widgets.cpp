@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <array>
 #include <set>
 
@@ -89,7 +90,12 @@ void TFormWindow::FitOuterSize() {
     resize(outerSize_ - frame);
 }
 
-void TSurface::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette().button()); }
+void TSurface::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), palette().button());
+    if (AfterFirstPaint) {
+        QTimer::singleShot(0, this, std::exchange(AfterFirstPaint, {}));
+    }
+}
 
 TCharacterLimit::TCharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
 
