@@ -72,7 +72,6 @@ std::unique_ptr<TNativeControl> NewNative(TControl& control, TForm& owner, TCont
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "CreateWindowExW");
     }
-    SetPropW(native->Handle, kNativeProperty, native.get());
     if (props.MaxLength > 0) {
         // A backstop in UTF-16 units for input that bypasses the character count; the
         // count itself is kept by the entry's own procedure.
@@ -93,10 +92,6 @@ TNativeControl::TNativeControl(TControl& control, TControlKind kind, const TCont
       Font(font),
       AutoSize(props.AutoSize),
       MaxLength(props.MaxLength) {}
-
-TNativeControl* NativeOfHandle(HWND window) {
-    return static_cast<TNativeControl*>(GetPropW(window, kNativeProperty));
-}
 
 void PlaceControl(TNativeForm& form, TNativeControl& control) {
     const HFONT font = FontFor(form, control.Font);

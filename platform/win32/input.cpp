@@ -9,9 +9,11 @@ namespace platform {
 
 namespace {
 
-constexpr UINT_PTR kControlProcId = 1;
-
 bool Held(int key) { return GetKeyState(key) < 0; }
+
+LRESULT CallClassProc(const TNativeControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(control.ClassProc, control.Handle, message, wParam, lParam);
+}
 
 std::wstring EntryText(HWND edit) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
@@ -180,13 +182,13 @@ std::optional<LRESULT> EntryMessage(TNativeControl& edit, UINT message, WPARAM w
                                       : std::nullopt;
         case WM_LBUTTONDOWN: {
             edit.FocusedByMouse = true;
-            const LRESULT result = DefSubclassProc(edit.Handle, message, wParam, lParam);
+            const LRESULT result = CallClassProc(edit, message, wParam, lParam);
             edit.FocusedByMouse = false;
             return result;
         }
         case WM_SETFOCUS: {
             edit.PendingHighSurrogate = 0;
-            const LRESULT result = DefSubclassProc(edit.Handle, message, wParam, lParam);
+            const LRESULT result = CallClassProc(edit, message, wParam, lParam);
             if (!edit.FocusedByMouse && !edit.Control.Owner().Native().RestoringFocus) {
                 SendMessageW(edit.Handle, EM_SETSEL, 0, -1);
             }
@@ -212,30 +214,42 @@ std::optional<LRESULT> ControlMessage(TNativeControl& native, UINT message, WPAR
         case WM_CHAR:
         case WM_IME_CHAR:
             return Character(native, static_cast<wchar_t>(wParam));
-        case WM_NCDESTROY:
-            RemovePropW(native.Handle, kNativeProperty);
-            RemoveWindowSubclass(native.Handle, nullptr, kControlProcId);
-            return std::nullopt;
+        case WM_NCDESTROY: {
+            // The window is gone after this message; the class's procedure sees it last.
+            SetWindowLongPtrW(native.Handle, GWLP_WNDPROC,
+                              reinterpret_cast<LONG_PTR>(native.ClassProc));
+            SetWindowLongPtrW(native.Handle, GWLP_USERDATA, 0);
+            return CallClassProc(native, message, wParam, lParam);
+        }
         default:
             return native.Kind == TControlKind::Edit ? EntryMessage(native, message, wParam, lParam)
                                                      : std::nullopt;
     }
 }
 
-LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR data) {
+// A window procedure of its own rather than comctl32's subclassing, which keeps its chain
+// in a window property that Wine fetches from its server for every message.
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return Guarded(0, [&] {
-        auto& native = *reinterpret_cast<TNativeControl*>(data);
+        auto& native = *reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         const std::optional<LRESULT> handled = ControlMessage(native, message, wParam, lParam);
-        return handled ? *handled : DefSubclassProc(window, message, wParam, lParam);
+        return handled ? *handled : CallClassProc(native, message, wParam, lParam);
     });
 }
 
 }  // namespace
 
 void InstallControlProc(TNativeControl& control) {
-    SetWindowSubclass(control.Handle, ControlProc, kControlProcId,
-                      reinterpret_cast<DWORD_PTR>(&control));
+    SetWindowLongPtrW(control.Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    control.ClassProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(control.Handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+}
+
+TNativeControl* NativeOfHandle(HWND window) {
+    const bool ours =
+        GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(ControlProc);
+    return ours ? reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(window, GWLP_USERDATA))
+                : nullptr;
 }
 
 void TabFrom(TForm& form, const TControl* current, bool forward) {

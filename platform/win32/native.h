@@ -30,6 +30,8 @@ public:
     const bool AutoSize;
     const int MaxLength;  ///< in characters (code points); 0 for none
     HWND Handle = nullptr;
+    /// The class's own window procedure, which the layer's procedure passes messages on to.
+    WNDPROC ClassProc = nullptr;
 
     /// The tooltip as set by SetHint, and whether a description of its own replaces it
     /// for assistive technology.

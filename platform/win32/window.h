@@ -17,9 +17,6 @@
 
 namespace platform {
 
-/// The window property that ties a child window to the layer's control.
-inline constexpr const wchar_t* kNativeProperty = L"platform.TNativeControl";
-
 /// UTF-8 to UTF-16 and back, for every text that crosses the Windows API.
 std::wstring Wide(std::string_view text);
 std::string Utf8(std::wstring_view text);
