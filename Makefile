@@ -93,13 +93,14 @@ screenshot-windows: windows
 	$(DEPS) screenshot
 	scripts/screenshot-windows $(WINDOWS_PROGRAM) docs/screenshot-windows.png
 
-# The Windows program's start to its first paint under Wine against a bare Win32 window and
-# that window with the themed common controls loaded.
+# The Windows program's start to its first paint under Wine against a bare Win32 window, that
+# window with the themed common controls loaded, and with the twenty controls but no layer.
 bench-startup-windows: windows
-	cmake --build --preset windows -j $(JOBS) --target startup-program startup-bare startup-themed
+	cmake --build --preset windows -j $(JOBS) --target startup-program startup-bare \
+	  startup-themed startup-controls
 	scripts/wine-session bench/startup_wine.py --runs $(STARTUP_RUNS) \
 	  build-windows/bench/startup-program.exe build-windows/bench/startup-bare.exe \
-	  build-windows/bench/startup-themed.exe
+	  build-windows/bench/startup-themed.exe build-windows/bench/startup-controls.exe
 
 fuzz:
 	$(DEPS) fuzz
