@@ -394,10 +394,12 @@ TForm::~TForm() {
     DeleteFonts(*native_);
 }
 
+// The process's show command is the main form's, for its first showing only.
 void TForm::Show() {
-    const bool first = !IsWindowVisible(native_->Window) && Application != nullptr &&
-                       Application->MainForm() == this;
-    ShowWindow(native_->Window, first ? StartupShowCommand() : SW_SHOWNORMAL);
+    const bool startup =
+        !native_->Shown && Application != nullptr && Application->MainForm() == this;
+    native_->Shown = true;
+    ShowWindow(native_->Window, startup ? StartupShowCommand() : SW_SHOWNORMAL);
     UpdateWindow(native_->Window);
 }
 

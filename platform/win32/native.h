@@ -50,6 +50,7 @@ public:
     HWND Window = nullptr;
     /// The tooltip window of the form's controls, made when the first tooltip is set.
     HWND Tooltips = nullptr;
+    bool Shown = false;
     UINT Dpi = USER_DEFAULT_SCREEN_DPI;
     /// The client size as designed at 96 dpi: the outer size less the frame at 96 dpi.
     SIZE DesignedClient{};
