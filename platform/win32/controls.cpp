@@ -84,6 +84,34 @@ std::unique_ptr<TNativeControl> NewNative(TControl& control, TForm& owner, TCont
 
 }  // namespace
 
+void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& text) {
+    if (form.Tooltips == nullptr && !text.empty()) {
+        form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    if (form.Tooltips == nullptr) {
+        return;
+    }
+    auto tool = Sized<TTTOOLINFOW>();
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = form.Window;
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    const auto tooltip = reinterpret_cast<LPARAM>(&tool);
+    if (text.empty()) {
+        if (control.HasTooltip) {
+            SendMessageW(form.Tooltips, TTM_DELTOOLW, 0, tooltip);
+        }
+    } else if (control.HasTooltip) {
+        SendMessageW(form.Tooltips, TTM_UPDATETIPTEXTW, 0, tooltip);
+    } else {
+        SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, tooltip);
+    }
+    control.HasTooltip = !text.empty();
+}
+
 TNativeControl::TNativeControl(TControl& control, TControlKind kind, const TControlProps& props,
                                TFont font)
     : Control(control),

@@ -15,7 +15,6 @@ constexpr const wchar_t* kFormClass = L"ElementalCompositionForm";
 // Sizeable, with a title bar, and no system menu: no close, minimise or maximise box.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_LEFT | WS_EX_LTRREADING | WS_EX_CONTROLPARENT;
-constexpr int kWheelLine = 20;
 
 [[noreturn]] void ThrowLastError(const char* what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
@@ -33,103 +32,6 @@ SIZE FrameSize(UINT dpi) {
 
 TForm& FormOf(HWND window) {
     return *reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-// The extent of the controls, which the scroll range covers.
-SIZE Extent(const TForm& form) {
-    SIZE extent{};
-    const TNativeForm& native = form.Native();
-    for (const auto& control : form.Controls()) {
-        RECT box{};
-        GetWindowRect(HandleOf(*control), &box);
-        MapWindowPoints(nullptr, native.Window, reinterpret_cast<POINT*>(&box), 2);
-        extent.cx = std::max(extent.cx, box.right + native.Scroll.x);
-        extent.cy = std::max(extent.cy, box.bottom + native.Scroll.y);
-    }
-    return extent;
-}
-
-LONG SetScrollBar(HWND window, int bar, LONG extent, LONG page, LONG position) {
-    auto info = Sized<SCROLLINFO>();
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = extent - 1;
-    info.nPage = static_cast<UINT>(std::max(page, 0L));
-    info.nPos = position;
-    SetScrollInfo(window, bar, &info, TRUE);
-    info.fMask = SIF_POS;
-    GetScrollInfo(window, bar, &info);
-    return info.nPos;
-}
-
-void PlaceControls(TForm& form) {
-    for (const auto& control : form.Controls()) {
-        PlaceControl(form.Native(), control->Native());
-    }
-}
-
-// Scroll bars show while the client area is smaller than the controls' extent; the
-// controls keep their places on the scrolled surface. Showing one bar narrows the client
-// area for the other, so the bars are set twice.
-void UpdateScrollBars(TForm& form) {
-    TNativeForm& native = form.Native();
-    if (native.UpdatingScrollBars) {
-        return;
-    }
-    native.UpdatingScrollBars = true;
-    const SIZE extent = Extent(form);
-    const POINT before = native.Scroll;
-    for (int pass = 0; pass < 2; ++pass) {
-        RECT client{};
-        GetClientRect(native.Window, &client);
-        native.Scroll.x =
-            SetScrollBar(native.Window, SB_HORZ, extent.cx, client.right, native.Scroll.x);
-        native.Scroll.y =
-            SetScrollBar(native.Window, SB_VERT, extent.cy, client.bottom, native.Scroll.y);
-    }
-    native.UpdatingScrollBars = false;
-    if (before.x != native.Scroll.x || before.y != native.Scroll.y) {
-        PlaceControls(form);
-    }
-}
-
-void ScrollTo(TForm& form, int bar, LONG position) {
-    TNativeForm& native = form.Native();
-    LONG& scroll = bar == SB_HORZ ? native.Scroll.x : native.Scroll.y;
-    auto info = Sized<SCROLLINFO>();
-    info.fMask = SIF_POS;
-    info.nPos = position;
-    SetScrollInfo(native.Window, bar, &info, TRUE);
-    GetScrollInfo(native.Window, bar, &info);
-    if (info.nPos != scroll) {
-        scroll = info.nPos;
-        PlaceControls(form);
-    }
-}
-
-LONG ScrollTarget(HWND window, int bar, WORD request) {
-    auto info = Sized<SCROLLINFO>();
-    info.fMask = SIF_ALL;
-    GetScrollInfo(window, bar, &info);
-    const LONG line = Scaled(kWheelLine, GetDpiForWindow(window));
-    switch (request) {
-        case SB_LINEUP:
-            return info.nPos - line;
-        case SB_LINEDOWN:
-            return info.nPos + line;
-        case SB_PAGEUP:
-            return info.nPos - static_cast<LONG>(info.nPage);
-        case SB_PAGEDOWN:
-            return info.nPos + static_cast<LONG>(info.nPage);
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            return info.nTrackPos;
-        case SB_TOP:
-            return info.nMin;
-        case SB_BOTTOM:
-            return info.nMax;
-        default:
-            return info.nPos;
-    }
 }
 
 void DeleteFonts(TNativeForm& form) {
@@ -228,19 +130,12 @@ LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
             UpdateScrollBars(form);
             return 0;
         case WM_HSCROLL:
-        case WM_VSCROLL: {
-            const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
-            ScrollTo(form, bar, ScrollTarget(window, bar, LOWORD(wParam)));
+        case WM_VSCROLL:
+            Scroll(form, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
             return 0;
-        }
-        case WM_MOUSEWHEEL: {
-            const int lines = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            auto info = Sized<SCROLLINFO>();
-            info.fMask = SIF_POS;
-            GetScrollInfo(window, SB_VERT, &info);
-            ScrollTo(form, SB_VERT, info.nPos - lines * Scaled(kWheelLine, form.Native().Dpi));
+        case WM_MOUSEWHEEL:
+            ScrollByWheel(form, GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
-        }
         case WM_DPICHANGED:
             ApplyDpi(form, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
@@ -338,34 +233,6 @@ HFONT FontFor(TNativeForm& form, const TFont& font) {
                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     form.Fonts.emplace_back(font, handle);
     return handle;
-}
-
-void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& text) {
-    if (form.Tooltips == nullptr && !text.empty()) {
-        form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
-                                        nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
-    if (form.Tooltips == nullptr) {
-        return;
-    }
-    auto tool = Sized<TTTOOLINFOW>();
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = form.Window;
-    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
-    const auto tooltip = reinterpret_cast<LPARAM>(&tool);
-    if (text.empty()) {
-        if (control.HasTooltip) {
-            SendMessageW(form.Tooltips, TTM_DELTOOLW, 0, tooltip);
-        }
-    } else if (control.HasTooltip) {
-        SendMessageW(form.Tooltips, TTM_UPDATETIPTEXTW, 0, tooltip);
-    } else {
-        SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, tooltip);
-    }
-    control.HasTooltip = !text.empty();
 }
 
 TForm::TForm(const TFormProps& props)

@@ -49,6 +49,13 @@ HFONT FontFor(TNativeForm& form, const TFont& font);
 /// Puts a control at its designed place, scaled and scrolled, in its font.
 void PlaceControl(TNativeForm& form, TNativeControl& control);
 
+/// Every control at its place, and the scroll bars for the client area's size.
+void PlaceControls(TForm& form);
+void UpdateScrollBars(TForm& form);
+/// A scroll bar's request (SB_LINEUP...) and the mouse wheel's turn.
+void Scroll(TForm& form, int bar, WORD request);
+void ScrollByWheel(TForm& form, int delta);
+
 /// Sets, replaces or (for an empty text) removes the tooltip of a control.
 void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& text);
 

@@ -1,0 +1,125 @@
+// The form's surface scrolls when the window is smaller than its controls: the bars show
+// and hide themselves, and the controls move by the scrolled amount, keeping their places.
+
+#include <algorithm>
+
+#include "platform/win32/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kWheelLine = 20;
+
+// The extent of the controls, which the scroll range covers.
+SIZE Extent(const TForm& form) {
+    SIZE extent{};
+    const TNativeForm& native = form.Native();
+    for (const auto& control : form.Controls()) {
+        RECT box{};
+        GetWindowRect(HandleOf(*control), &box);
+        MapWindowPoints(nullptr, native.Window, reinterpret_cast<POINT*>(&box), 2);
+        extent.cx = std::max(extent.cx, box.right + native.Scroll.x);
+        extent.cy = std::max(extent.cy, box.bottom + native.Scroll.y);
+    }
+    return extent;
+}
+
+LONG SetScrollBar(HWND window, int bar, LONG extent, LONG page, LONG position) {
+    auto info = Sized<SCROLLINFO>();
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = extent - 1;
+    info.nPage = static_cast<UINT>(std::max(page, 0L));
+    info.nPos = position;
+    SetScrollInfo(window, bar, &info, TRUE);
+    info.fMask = SIF_POS;
+    GetScrollInfo(window, bar, &info);
+    return info.nPos;
+}
+
+void ScrollTo(TForm& form, int bar, LONG position) {
+    TNativeForm& native = form.Native();
+    LONG& scroll = bar == SB_HORZ ? native.Scroll.x : native.Scroll.y;
+    auto info = Sized<SCROLLINFO>();
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(native.Window, bar, &info, TRUE);
+    GetScrollInfo(native.Window, bar, &info);
+    if (info.nPos != scroll) {
+        scroll = info.nPos;
+        PlaceControls(form);
+    }
+}
+
+LONG ScrollTarget(HWND window, int bar, WORD request) {
+    auto info = Sized<SCROLLINFO>();
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, bar, &info);
+    const LONG line = Scaled(kWheelLine, GetDpiForWindow(window));
+    switch (request) {
+        case SB_LINEUP:
+            return info.nPos - line;
+        case SB_LINEDOWN:
+            return info.nPos + line;
+        case SB_PAGEUP:
+            return info.nPos - static_cast<LONG>(info.nPage);
+        case SB_PAGEDOWN:
+            return info.nPos + static_cast<LONG>(info.nPage);
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            return info.nTrackPos;
+        case SB_TOP:
+            return info.nMin;
+        case SB_BOTTOM:
+            return info.nMax;
+        default:
+            return info.nPos;
+    }
+}
+
+}  // namespace
+
+void PlaceControls(TForm& form) {
+    for (const auto& control : form.Controls()) {
+        PlaceControl(form.Native(), control->Native());
+    }
+}
+
+// Scroll bars show while the client area is smaller than the controls' extent; the
+// controls keep their places on the scrolled surface. Showing one bar narrows the client
+// area for the other, so the bars are set twice.
+void UpdateScrollBars(TForm& form) {
+    TNativeForm& native = form.Native();
+    if (native.UpdatingScrollBars) {
+        return;
+    }
+    native.UpdatingScrollBars = true;
+    const SIZE extent = Extent(form);
+    const POINT before = native.Scroll;
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT client{};
+        GetClientRect(native.Window, &client);
+        native.Scroll.x =
+            SetScrollBar(native.Window, SB_HORZ, extent.cx, client.right, native.Scroll.x);
+        native.Scroll.y =
+            SetScrollBar(native.Window, SB_VERT, extent.cy, client.bottom, native.Scroll.y);
+    }
+    native.UpdatingScrollBars = false;
+    if (before.x != native.Scroll.x || before.y != native.Scroll.y) {
+        PlaceControls(form);
+    }
+}
+
+void Scroll(TForm& form, int bar, WORD request) {
+    ScrollTo(form, bar, ScrollTarget(form.Native().Window, bar, request));
+}
+
+void ScrollByWheel(TForm& form, int delta) {
+    auto info = Sized<SCROLLINFO>();
+    info.fMask = SIF_POS;
+    GetScrollInfo(form.Native().Window, SB_VERT, &info);
+    ScrollTo(form, SB_VERT,
+             info.nPos - delta / WHEEL_DELTA * Scaled(kWheelLine, form.Native().Dpi));
+}
+
+}  // namespace platform
