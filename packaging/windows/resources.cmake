@@ -3,28 +3,18 @@
 
 set(EC_WINDOWS_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
 
+include(${PROJECT_SOURCE_DIR}/cmake/icon.cmake)
+
 function(ec_add_windows_icon out)
-  find_program(RSVG_CONVERT rsvg-convert)
   find_program(ICOTOOL icotool)
-  if(NOT RSVG_CONVERT OR NOT ICOTOOL)
-    message(FATAL_ERROR "rsvg-convert and icotool are needed: scripts/install-deps windows")
+  if(NOT ICOTOOL)
+    message(FATAL_ERROR "icotool not found: install icoutils (scripts/install-deps windows)")
   endif()
-  set(svg ${PROJECT_SOURCE_DIR}/packaging/icon.svg)
-  set(css ${PROJECT_SOURCE_DIR}/packaging/icon-small.css)
   set(pngs)
   set(icotool_arguments)
   foreach(size 16 20 24 32 40 48 64 256)
     set(png ${CMAKE_CURRENT_BINARY_DIR}/icon/${size}.png)
-    set(style)
-    if(size LESS 48)
-      set(style --stylesheet ${css})
-    endif()
-    add_custom_command(
-      OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icon
-      COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} ${style} --output ${png} ${svg}
-      DEPENDS ${svg} ${css}
-      VERBATIM)
+    ec_render_icon(${size} ${png})
     list(APPEND pngs ${png})
     # The largest size stays PNG inside the icon, as Windows expects from Vista on.
     if(size EQUAL 256)
