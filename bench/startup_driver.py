@@ -8,13 +8,15 @@ Prints medians, p10 and p90 of both, and the program's medians over each referen
 """
 
 import argparse
+import functools
 import os
 import select
 import shutil
-import statistics
 import subprocess
 import sys
 import time
+
+import startup_rounds
 
 XVFB_READY_SECONDS = 10
 RUN_LIMIT_SECONDS = 30
@@ -87,41 +89,16 @@ def main():
         parser.error("--runs must be at least 2")
 
     programs = [args.program, *args.references]
-    names = [name_of(program) for program in programs]
     server, display = start_xvfb(args.xvfb)
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    times = {name: [] for name in names}
-    sizes = {name: [] for name in names}
+    starts = {name_of(program): functools.partial(run_once, program, env) for program in programs}
     try:
-        for _ in range(args.warmup):
-            for program in programs:
-                run_once(program, env)
-        for _ in range(args.runs):
-            for name, program in zip(names, programs):
-                elapsed, size = run_once(program, env)
-                times[name].append(elapsed)
-                sizes[name].append(size)
+        times, sizes = startup_rounds.measure(starts, args.runs, args.warmup)
     finally:
         server.terminate()
         server.wait()
-
-    width = max(len(name) for name in names) + len(names[0]) + 2
-    print(f"Start-up to the first paint, {args.runs} runs each; {machine()}")
-    print(f"{'':{width}}{'time, ms':>24}{'peak RSS, MiB':>30}")
-    print(f"{'':{width}}" + f"{'median':>10}{'p10':>8}{'p90':>8}" * 2)
-    medians = {}
-    for name in names:
-        row = []
-        for values in (times[name], sizes[name]):
-            deciles = statistics.quantiles(values, n=10, method="inclusive")
-            row += [statistics.median(values), deciles[0], deciles[-1]]
-        medians[name] = (row[0], row[3])
-        print(f"{name:{width}}" + "".join(
-            f"{value:10.2f}" if i % 3 == 0 else f"{value:8.2f}" for i, value in enumerate(row)))
-    for name in names[1:]:
-        time_ratio = medians[names[0]][0] / medians[name][0]
-        size_ratio = medians[names[0]][1] / medians[name][1]
-        print(f"{names[0] + '/' + name:{width}}{time_ratio:10.3f}{'':16}{size_ratio:10.3f}")
+    startup_rounds.report(f"Start-up to the first paint, {args.runs} runs each; {machine()}",
+                          "peak RSS, MiB", times, sizes)
 
 
 if __name__ == "__main__":

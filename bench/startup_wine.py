@@ -9,12 +9,14 @@ p90 of the time and the peak working set, and the program's medians over each re
 """
 
 import argparse
+import functools
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import time
+
+import startup_rounds
 
 RUN_LIMIT_SECONDS = 60
 
@@ -55,38 +57,14 @@ def main():
     # could pay for starting it again. One already running (from making the prefix) lingers
     # for a few seconds after its last client, longer than the gap between two starts.
     subprocess.run(["wineserver", "-p"], env=env, check=False, stderr=subprocess.DEVNULL)
-    programs = {name_of(path): path for path in [args.program, *args.references]}
-    times = {name: [] for name in programs}
-    sizes = {name: [] for name in programs}
-    for _ in range(args.warmup):
-        for program in programs.values():
-            run_once(args.wine, program, env)
-    for _ in range(args.runs):
-        for name, program in programs.items():
-            elapsed, size = run_once(args.wine, program, env)
-            times[name].append(elapsed)
-            sizes[name].append(size)
+    starts = {name_of(path): functools.partial(run_once, args.wine, path, env)
+              for path in [args.program, *args.references]}
+    times, sizes = startup_rounds.measure(starts, args.runs, args.warmup)
 
     wine_version = subprocess.run([args.wine, "--version"], capture_output=True, text=True,
                                   env=env).stdout.strip()
-    print(f"Start-up to the first paint under {wine_version}, {args.runs} runs each; "
-          f"{os.cpu_count()} cores")
-    print(f"{'':16}{'time, ms':>24}{'peak working set, MiB':>30}")
-    print(f"{'':16}" + f"{'median':>10}{'p10':>8}{'p90':>8}" * 2)
-    medians = {}
-    for name in programs:
-        row = []
-        for values in (times[name], sizes[name]):
-            deciles = statistics.quantiles(values, n=10, method="inclusive")
-            row += [statistics.median(values), deciles[0], deciles[-1]]
-        medians[name] = (row[0], row[3])
-        print(f"{name:16}" + "".join(
-            f"{value:10.2f}" if i % 3 == 0 else f"{value:8.2f}" for i, value in enumerate(row)))
-    names = list(programs)
-    for name in names[1:]:
-        time_ratio = medians[names[0]][0] / medians[name][0]
-        size_ratio = medians[names[0]][1] / medians[name][1]
-        print(f"{names[0] + '/' + name:16}{time_ratio:10.3f}{'':16}{size_ratio:10.3f}")
+    startup_rounds.report(f"Start-up to the first paint under {wine_version}, {args.runs} runs "
+                          f"each; {os.cpu_count()} cores", "peak working set, MiB", times, sizes)
 
 
 if __name__ == "__main__":
