@@ -1,0 +1,287 @@
+// What assistive technology gets of the main window's names and descriptions. A screen reader
+// reads them from the accessible object oleacc gives for each control's window; that object
+// tells them only where the system keeps the annotations, which Wine's oleacc does not, so
+// a stand-in annotation service also checks what the program hands to it.
+
+#include <objbase.h>
+#include <oleacc.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/win32/win32_fixture.h"
+
+namespace win32_test {
+namespace {
+
+/// A row's Name is null where the control's own text names it and is not what is checked.
+struct TAccessibleRow {
+    const char* Control;
+    const wchar_t* Name;
+    const wchar_t* Description;
+};
+
+// clang-format off
+constexpr TAccessibleRow kRows[] = {
+    {"Edit1", L"C", L"Углерод: число атомов"},
+    {"Edit2", L"H", L"Водород: число атомов"},
+    {"Edit3", L"O", L"Кислород: число атомов"},
+    {"Edit4", L"N", L"Азот: число атомов"},
+    {"Edit5", L"S", L"Сера: число атомов"},
+    {"Label2", nullptr, L"Углерод: массовая доля"},
+    {"Label3", nullptr, L"Водород: массовая доля"},
+    {"Label4", nullptr, L"Кислород: массовая доля"},
+    {"Label5", nullptr, L"Азот: массовая доля"},
+    {"Label6", nullptr, L"Сера: массовая доля"},
+    {"Label1", nullptr, L"Молярная масса соединения"},
+};
+// clang-format on
+
+constexpr HRESULT kNotAnnotated = S_FALSE;
+
+std::wstring Failure(const wchar_t* call, HRESULT result) {
+    wchar_t text[64];
+    swprintf(text, 64, L"[%ls: 0x%08lx]", call, static_cast<unsigned long>(result));
+    return text;
+}
+
+const platform::TControl& Named(TForm1& form, std::string_view name) {
+    for (const auto& control : form.Controls()) {
+        if (control->Name() == name) {
+            return *control;
+        }
+    }
+    throw std::invalid_argument("no control " + std::string(name));
+}
+
+class TComApartment {
+public:
+    TComApartment() : initialized_(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~TComApartment() {
+        if (initialized_) {
+            CoUninitialize();
+        }
+    }
+    TComApartment(const TComApartment&) = delete;
+    TComApartment& operator=(const TComApartment&) = delete;
+
+private:
+    bool initialized_;
+};
+
+/// The text a getter of the object gives for itself, or the call's result when it gives none.
+template <typename TGetter>
+std::wstring ReadText(IAccessible& accessible, TGetter getter, const wchar_t* call) {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    const HRESULT result = (accessible.*getter)(self, &text);
+    std::wstring read =
+        result == S_OK ? std::wstring(text, SysStringLen(text)) : Failure(call, result);
+    SysFreeString(text);
+    return read;
+}
+
+struct TAccessibleText {
+    std::wstring Name;
+    std::wstring Description;
+};
+
+TAccessibleText ReadAsScreenReader(HWND window) {
+    IAccessible* accessible = nullptr;
+    const HRESULT got =
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&accessible));
+    if (FAILED(got)) {
+        const std::wstring failure = Failure(L"AccessibleObjectFromWindow", got);
+        return {failure, failure};
+    }
+    TAccessibleText read{
+        ReadText(*accessible, &IAccessible::get_accName, L"get_accName"),
+        ReadText(*accessible, &IAccessible::get_accDescription, L"get_accDescription")};
+    accessible->Release();
+    return read;
+}
+
+/// What the system's annotation service answers when asked to annotate a window of its own.
+HRESULT SystemAnnotationResult() {
+    IAccPropServices* services = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IAccPropServices, reinterpret_cast<void**>(&services));
+    if (FAILED(result)) {
+        return result;
+    }
+    HWND probe = CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    result = services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                      PROPID_ACC_DESCRIPTION, L"probe");
+    services->ClearHwndProps(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                             &PROPID_ACC_DESCRIPTION, 1);
+    DestroyWindow(probe);
+    services->Release();
+    return result;
+}
+
+TEST_F(TWindowTest, ScreenReaderReadsEachEntrysLetterAndWhatEachNumberIs) {
+    const TComApartment apartment;
+    if (const HRESULT annotated = SystemAnnotationResult(); FAILED(annotated)) {
+        GTEST_SKIP() << "this system keeps no annotations "
+                     << Utf8(Failure(L"SetHwndPropStr", annotated));
+    }
+    for (const TAccessibleRow& row : kRows) {
+        SCOPED_TRACE(row.Control);
+        const TAccessibleText read = ReadAsScreenReader(Handle(Named(Form(), row.Control)));
+        if (row.Name != nullptr) {
+            EXPECT_EQ(Utf8(read.Name), Utf8(row.Name));
+        }
+        EXPECT_EQ(Utf8(read.Description), Utf8(row.Description));
+    }
+}
+
+/// Keeps every string annotation made through it, in order; the other calls are refused.
+class TRecordingAnnotations final : public IAccPropServices, public IClassFactory {
+public:
+    struct TAnnotation {
+        HWND Window;
+        DWORD Object;
+        DWORD Child;
+        MSAAPROPID Property;
+        std::wstring Text;
+    };
+
+    /// The text last given to the window's own client object for the property.
+    HRESULT Find(HWND window, const MSAAPROPID& property, std::wstring& text) const {
+        for (auto kept = annotations_.rbegin(); kept != annotations_.rend(); ++kept) {
+            if (kept->Window == window && kept->Object == static_cast<DWORD>(OBJID_CLIENT) &&
+                kept->Child == CHILDID_SELF && IsEqualGUID(kept->Property, property)) {
+                text = kept->Text;
+                return S_OK;
+            }
+        }
+        return kNotAnnotated;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IAccPropServices)) {
+            *object = static_cast<IAccPropServices*>(this);
+        } else if (IsEqualIID(iid, IID_IClassFactory)) {
+            *object = static_cast<IClassFactory*>(this);
+        } else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        return S_OK;
+    }
+    // Lives as long as the test that registers it.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        *object = nullptr;
+        return outer != nullptr ? CLASS_E_NOAGGREGATION : QueryInterface(iid, object);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+    HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND window, DWORD object, DWORD child,
+                                             MSAAPROPID property, LPCWSTR text) override {
+        annotations_.push_back({window, object, child, property, text});
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int,
+                                            IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int,
+                                                IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND, DWORD, DWORD, const MSAAPROPID*, int) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**,
+                                                        DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*,
+                                                          DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int,
+                                                 IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*,
+                                                           DWORD*) override {
+        return E_NOTIMPL;
+    }
+
+private:
+    std::vector<TAnnotation> annotations_;
+};
+
+/// The main window made with the stand-in registered as this process's annotation service.
+class TAnnotationTest : public TWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_HRESULT_SUCCEEDED(
+            CoRegisterClassObject(CLSID_AccPropServices, static_cast<IClassFactory*>(&annotations_),
+                                  CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration_));
+        TWindowTest::SetUp();
+    }
+    void TearDown() override {
+        TWindowTest::TearDown();
+        CoRevokeClassObject(registration_);
+    }
+
+    std::wstring Annotated(const platform::TControl& control, const MSAAPROPID& property) const {
+        std::wstring text;
+        const HRESULT found = annotations_.Find(Handle(control), property, text);
+        return found == S_OK ? text : Failure(L"not annotated", found);
+    }
+
+private:
+    TComApartment apartment_;
+    TRecordingAnnotations annotations_;
+    DWORD registration_ = 0;
+};
+
+TEST_F(TAnnotationTest, EachEntryIsNamedByItsLetterAndEachNumberDescribed) {
+    for (const TAccessibleRow& row : kRows) {
+        SCOPED_TRACE(row.Control);
+        const platform::TControl& control = Named(Form(), row.Control);
+        if (row.Name != nullptr) {
+            EXPECT_EQ(Utf8(Annotated(control, PROPID_ACC_NAME)), Utf8(row.Name));
+        }
+        EXPECT_EQ(Utf8(Annotated(control, PROPID_ACC_DESCRIPTION)), Utf8(row.Description));
+    }
+}
+
+}  // namespace
+}  // namespace win32_test
+
+int main(int argc, char** argv) { return win32_test::RunWindowTests(argc, argv); }
