@@ -90,12 +90,13 @@ test-windows: windows
 
 # The Windows program after a finished calculation under Wine, in docs/screenshot-windows.png.
 screenshot-windows: windows
-	$(DEPS) screenshot
+	$(DEPS) screenshot windows-test
 	scripts/screenshot-windows $(WINDOWS_PROGRAM) docs/screenshot-windows.png
 
 # The Windows program's start to its first paint under Wine against a bare Win32 window, that
 # window with the themed common controls loaded, and with the twenty controls but no layer.
 bench-startup-windows: windows
+	$(DEPS) windows-test
 	cmake --build --preset windows -j $(JOBS) --target startup-program startup-bare \
 	  startup-themed startup-controls
 	scripts/wine-session bench/startup_wine.py --runs $(STARTUP_RUNS) \
