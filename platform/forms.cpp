@@ -29,20 +29,27 @@ std::vector<TForm*>& LiveForms() {
     return forms;
 }
 
-void TForm::SelectNext(const TControl& current, bool forward) {
-    const auto at = std::ranges::find(tabOrder_, &current);
-    if (at == tabOrder_.end()) {
-        return;
-    }
+void TForm::SelectNext(const TControl* current, bool forward, bool tabStopsOnly) {
     const std::size_t count = tabOrder_.size();
-    const std::size_t from = static_cast<std::size_t>(at - tabOrder_.begin());
-    for (std::size_t step = 1; step < count; ++step) {
+    const auto at = std::ranges::find(tabOrder_, current);
+    // From outside the order the walk starts at its first control (or its last).
+    const std::size_t from = at != tabOrder_.end()
+                                 ? static_cast<std::size_t>(at - tabOrder_.begin())
+                                 : (forward ? count - 1 : 0);
+    for (std::size_t step = 1; step <= count; ++step) {
         TControl* next = tabOrder_[(from + (forward ? step : count - step)) % count];
-        if (next->CanFocus()) {
+        if (next->CanFocus() && (!tabStopsOnly || next->TabStop())) {
             next->SetFocus(forward);
             return;
         }
     }
+}
+
+TControl* TForm::FirstTabStop() const {
+    const auto first = std::ranges::find_if(tabOrder_, [](const TControl* control) {
+        return control->TabStop() && control->CanFocus();
+    });
+    return first != tabOrder_.end() ? *first : nullptr;
 }
 
 void TForm::Adopt(std::unique_ptr<TControl> control) { controls_.push_back(std::move(control)); }

@@ -54,9 +54,13 @@ public:
     const TFont& Font() const { return font_; }
     /// Controls in the order of creation.
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
-    /// Moves the focus to the next (or previous) visible control in tab order, tab stops
-    /// or not, wrapping around.
-    void SelectNext(const TControl& current, bool forward);
+    /// Moves the focus to the next (or previous) control in tab order after `current`,
+    /// wrapping around, or from the start (end) of the order when `current` is null. Hidden
+    /// controls are passed over, and with `tabStopsOnly` (Tab and Shift+Tab) those that are
+    /// no tab stop too; the arrow keys walk them all.
+    void SelectNext(const TControl* current, bool forward, bool tabStopsOnly);
+    /// The first visible tab stop in tab order, where the focus starts; null when none.
+    TControl* FirstTabStop() const;
     TNativeForm& Native() const { return *native_; }
 
     /// Runs after the regional settings have been read again.

@@ -94,11 +94,8 @@ TForm::TForm(const TFormProps& props)
 TForm::~TForm() { std::erase(LiveForms(), this); }
 
 void TForm::Show() {
-    const auto firstTabStop = std::ranges::find_if(tabOrder_, [](const TControl* control) {
-        return control->TabStop() && control->Visible();
-    });
-    if (firstTabStop != tabOrder_.end()) {
-        WidgetOf(**firstTabStop)->setFocus(Qt::ActiveWindowFocusReason);
+    if (const TControl* first = FirstTabStop()) {
+        WidgetOf(*first)->setFocus(Qt::ActiveWindowFocusReason);
     }
     TFormWindow& window = *native_->Window;
     // The hints go on the native window before it is mapped; window managers read them then.

@@ -21,11 +21,11 @@ namespace {
 // package ships outside fontconfig's search path (fonts-wine's Tahoma metric clone).
 // Only the regular face: fonts-wine's bold file draws regular-weight outlines under a bold
 // flag, so bold is left to the font engine, which emboldens a regular face itself.
-struct TFontFiles {
+struct TBundledFont {
     std::string_view Family;
-    std::array<std::string_view, 1> Files;
+    std::string_view File;
 };
-constexpr std::array<TFontFiles, 1> kBundledFonts{{{"Tahoma", {"tahoma.ttf"}}}};
+constexpr std::array<TBundledFont, 1> kBundledFonts{{{"Tahoma", "tahoma.ttf"}}};
 constexpr std::array<std::string_view, 2> kBundledFontDirs{"/usr/share/wine/fonts",
                                                            "/usr/local/share/wine/fonts"};
 
@@ -34,19 +34,13 @@ void AddFamilyIfMissing(const QString& family) {
     if (!checked.insert(family).second || QFontDatabase::hasFamily(family)) {
         return;
     }
-    for (const TFontFiles& bundled : kBundledFonts) {
+    for (const TBundledFont& bundled : kBundledFonts) {
         if (family != ToQString(bundled.Family)) {
             continue;
         }
         for (std::string_view dir : kBundledFontDirs) {
-            int added = 0;
-            for (std::string_view file : bundled.Files) {
-                const QString path = QDir(ToQString(dir)).filePath(ToQString(file));
-                if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
-                    ++added;
-                }
-            }
-            if (added > 0) {
+            const QString path = QDir(ToQString(dir)).filePath(ToQString(bundled.File));
+            if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
                 return;
             }
         }
@@ -155,11 +149,11 @@ bool WalkOnArrowKey(TControl& control, QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Right:
         case Qt::Key_Down:
-            control.Owner().SelectNext(control, true);
+            control.Owner().SelectNext(&control, true, false);
             return true;
         case Qt::Key_Left:
         case Qt::Key_Up:
-            control.Owner().SelectNext(control, false);
+            control.Owner().SelectNext(&control, false, false);
             return true;
         default:
             return false;

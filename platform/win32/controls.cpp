@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
 
 #include "platform/forms.h"
 #include "platform/win32/window.h"
@@ -28,23 +27,6 @@ constexpr std::array<TWindowClass, 4> kClasses{{
     {L"Button", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
 }};
 
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-int TextWidth(HWND window, HFONT font, const std::wstring& text) {
-    HDC dc = GetDC(window);
-    const HGDIOBJ previous = SelectObject(dc, font);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-    return extent.cx;
-}
-
 // A label too narrow for its caption shows the whole of it as its tooltip.
 void RefreshTooltip(TNativeForm& form, TNativeControl& control) {
     std::wstring tip = control.Hint;
@@ -52,7 +34,7 @@ void RefreshTooltip(TNativeForm& form, TNativeControl& control) {
         const std::wstring caption = WindowText(control.Handle);
         RECT box{};
         GetClientRect(control.Handle, &box);
-        if (TextWidth(control.Handle, FontFor(form, control.Font), caption) > box.right) {
+        if (TextSize(control.Handle, FontFor(form, control.Font), caption, 0).cx > box.right) {
             tip = caption;
         }
     }
@@ -69,8 +51,7 @@ std::unique_ptr<TNativeControl> NewNative(TControl& control, TForm& owner, TCont
         windowClass.ExStyle, windowClass.Name, Wide(props.Text).c_str(), windowClass.Style, 0, 0, 0,
         0, HandleOf(owner), reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
     if (native->Handle == nullptr) {
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                "CreateWindowExW");
+        ThrowLastError("CreateWindowExW");
     }
     if (props.MaxLength > 0) {
         // A backstop in UTF-16 units for input that bypasses the character count; the
@@ -126,7 +107,9 @@ void PlaceControl(TNativeForm& form, TNativeControl& control) {
     SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     int width = Scaled(control.Designed.Width, form.Dpi);
     if (control.AutoSize) {
-        width = std::max(width, TextWidth(control.Handle, font, WindowText(control.Handle)));
+        width = std::max(
+            width,
+            static_cast<int>(TextSize(control.Handle, font, WindowText(control.Handle), 0).cx));
     }
     SetWindowPos(control.Handle, nullptr, Scaled(control.Designed.Left, form.Dpi) - form.Scroll.x,
                  Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y, width,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <system_error>
 #include <vector>
 
 #include "platform/forms.h"
@@ -75,19 +74,6 @@ HFONT MessageFont(UINT dpi, bool caption) {
     auto metrics = Sized<NONCLIENTMETRICSW>();
     SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     return CreateFontIndirectW(caption ? &metrics.lfCaptionFont : &metrics.lfMessageFont);
-}
-
-// The text's box when word-wrapped at `width`, or its one line's size for width 0.
-SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width) {
-    HDC dc = GetDC(window);
-    const HGDIOBJ previous = SelectObject(dc, font);
-    RECT box{0, 0, width, 0};
-    DrawTextW(
-        dc, text.c_str(), static_cast<int>(text.size()), &box,
-        DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-    return {box.right, box.bottom};
 }
 
 // Sized to the text and wide enough for the whole caption beside the close box, then
@@ -175,8 +161,7 @@ void ShowNotice(std::string_view text) {
                    .Text = WideForDisplay(text)};
     if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), MainWindow(), NoticeProc,
                                 reinterpret_cast<LPARAM>(&notice)) == -1) {
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                "DialogBoxIndirectParamW");
+        ThrowLastError("DialogBoxIndirectParamW");
     }
 }
 

@@ -16,10 +16,6 @@ constexpr const wchar_t* kFormClass = L"ElementalCompositionForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_LEFT | WS_EX_LTRREADING | WS_EX_CONTROLPARENT;
 
-[[noreturn]] void ThrowLastError(const char* what) {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
-}
-
 bool SameFont(const TFont& a, const TFont& b) {
     return a.Name == b.Name && a.Height == b.Height && a.Bold == b.Bold;
 }
@@ -64,13 +60,6 @@ void ApplyDpi(TForm& form, UINT dpi, const RECT* outer) {
     UpdateScrollBars(form);
 }
 
-TControl* FirstTabStop(const TForm& form) {
-    const auto& order = form.Native().TabOrder;
-    const auto first = std::ranges::find_if(
-        order, [](const TControl* control) { return control->TabStop() && control->CanFocus(); });
-    return first != order.end() ? *first : nullptr;
-}
-
 // Activation gives the focus back to the control that had it, with its selection as it
 // was; the first activation, or a focused control now hidden, starts at the first tab stop.
 void FocusOnActivation(TForm& form) {
@@ -79,7 +68,7 @@ void FocusOnActivation(TForm& form) {
         native.RestoringFocus = true;
         SetFocus(native.FocusToRestore);
         native.RestoringFocus = false;
-    } else if (TControl* first = FirstTabStop(form)) {
+    } else if (const TControl* first = form.FirstTabStop()) {
         SetFocus(HandleOf(*first));
     }
 }
@@ -122,7 +111,7 @@ LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_TAB) {
-                TabFrom(form, nullptr, GetKeyState(VK_SHIFT) >= 0);
+                form.SelectNext(nullptr, GetKeyState(VK_SHIFT) >= 0, true);
                 return 0;
             }
             break;
@@ -216,6 +205,10 @@ int StartupShowCommand() {
 
 }  // namespace
 
+void ThrowLastError(const char* what) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
 int Scaled(int logical, UINT dpi) {
     return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
@@ -279,18 +272,11 @@ void TForm::Close() {
     }
 }
 
-std::string TForm::Caption() const {
-    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(native_->Window)) + 1,
-                         L'\0');
-    caption.resize(static_cast<std::size_t>(
-        GetWindowTextW(native_->Window, caption.data(), static_cast<int>(caption.size()))));
-    return Utf8(caption);
-}
+std::string TForm::Caption() const { return Utf8(WindowText(native_->Window)); }
 
 // Labels go beneath the controls that take the focus; the scroll range follows the
 // controls' extent.
 void TForm::ArrangeNativeControls() {
-    native_->TabOrder = tabOrder_;
     for (const auto& control : controls_) {
         if (control->TabOrder() < 0) {
             SetWindowPos(HandleOf(*control), HWND_BOTTOM, 0, 0, 0, 0,

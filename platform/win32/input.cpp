@@ -15,16 +15,9 @@ LRESULT CallClassProc(const TNativeControl& control, UINT message, WPARAM wParam
     return CallWindowProcW(control.ClassProc, control.Handle, message, wParam, lParam);
 }
 
-std::wstring EntryText(HWND edit) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // How many characters may still go in, the selection being replaced.
 int RoomIn(const TNativeControl& edit) {
-    const std::wstring text = EntryText(edit.Handle);
+    const std::wstring text = WindowText(edit.Handle);
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(edit.Handle, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
@@ -132,7 +125,7 @@ std::optional<LRESULT> KeyDown(TNativeControl& native, WPARAM key) {
             if (Held(VK_CONTROL) || Held(VK_MENU)) {
                 return std::nullopt;
             }
-            TabFrom(control.Owner(), &control, !Held(VK_SHIFT));
+            control.Owner().SelectNext(&control, !Held(VK_SHIFT), true);
             return 0;
         case VK_RIGHT:
         case VK_DOWN:
@@ -141,7 +134,7 @@ std::optional<LRESULT> KeyDown(TNativeControl& native, WPARAM key) {
             if (!walks || !plain) {
                 return std::nullopt;
             }
-            control.Owner().SelectNext(control, key == VK_RIGHT || key == VK_DOWN);
+            control.Owner().SelectNext(&control, key == VK_RIGHT || key == VK_DOWN, false);
             return 0;
         case VK_RETURN:
             if (native.Kind == TControlKind::Button) {
@@ -250,25 +243,6 @@ TNativeControl* NativeOfHandle(HWND window) {
         GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(ControlProc);
     return ours ? reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(window, GWLP_USERDATA))
                 : nullptr;
-}
-
-void TabFrom(TForm& form, const TControl* current, bool forward) {
-    const std::vector<TControl*>& order = form.Native().TabOrder;
-    const int count = static_cast<int>(order.size());
-    int from = forward ? -1 : count;
-    for (int i = 0; i < count; ++i) {
-        if (order[static_cast<std::size_t>(i)] == current) {
-            from = i;
-        }
-    }
-    for (int step = 1; step <= count; ++step) {
-        const int at = ((from + (forward ? step : -step)) % count + count) % count;
-        TControl* next = order[static_cast<std::size_t>(at)];
-        if (next->TabStop() && next->CanFocus()) {
-            next->SetFocus(forward);
-            return;
-        }
-    }
 }
 
 }  // namespace platform

@@ -57,7 +57,6 @@ public:
     /// How far the surface is scrolled, in device pixels.
     POINT Scroll{};
     bool UpdatingScrollBars = false;
-    std::vector<TControl*> TabOrder;
     /// The control to give the focus back to when the window is activated again.
     HWND FocusToRestore = nullptr;
     bool RestoringFocus = false;

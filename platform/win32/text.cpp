@@ -35,6 +35,25 @@ std::wstring WideForDisplay(std::string_view text) {
     return wide;
 }
 
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width) {
+    HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    RECT box{0, 0, width, 0};
+    DrawTextW(
+        dc, text.c_str(), static_cast<int>(text.size()), &box,
+        DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return {box.right, box.bottom};
+}
+
 int CharacterCount(std::wstring_view text) {
     int count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

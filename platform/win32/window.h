@@ -22,6 +22,12 @@ std::wstring Wide(std::string_view text);
 std::string Utf8(std::wstring_view text);
 /// Text for an API that stops at the first NUL: each NUL shows as U+2400.
 std::wstring WideForDisplay(std::string_view text);
+/// The text's box in `font` when word-wrapped at `width`, or its one line's size for 0.
+SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width);
+/// Throws the thread's last Windows error, naming the call that failed.
+[[noreturn]] void ThrowLastError(const char* what);
+/// A window's text or caption.
+std::wstring WindowText(HWND window);
 /// Characters (code points) of a UTF-16 text; a lone surrogate counts as one.
 int CharacterCount(std::wstring_view text);
 
@@ -65,8 +71,5 @@ void SetAccessibleDescription(HWND control, std::wstring_view description);
 
 /// Keyboard and input handling of the form's controls, installed once per control.
 void InstallControlProc(TNativeControl& control);
-/// Moves the focus on Tab (forward) or Shift+Tab from `current`, or from the start of the
-/// tab order when `current` is null.
-void TabFrom(TForm& form, const TControl* current, bool forward);
 
 }  // namespace platform
