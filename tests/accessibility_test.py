@@ -13,14 +13,8 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
-IN_CI = os.environ.get("CI") == "true"
-
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    sys.exit(1 if IN_CI else SKIP)
-
+import x_checks
+from x_checks import check, outcome, skip, start_xvfb
 
 PRIVATE_BUS_MARK = "ACCESSIBILITY_TEST_PRIVATE_BUS"
 if not os.environ.get(PRIVATE_BUS_MARK):
@@ -42,26 +36,9 @@ for tool in ("Xvfb", "xdotool"):
 if not os.path.exists(LAUNCHER):
     skip("at-spi2-core is not installed")
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-
-
 def wait_for(find, what, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except GLib.Error:
-            found = None  # an object went away while the tree was read: read it again
-        if found:
-            return found
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
+    # An object may go away while the tree is read: then it is read again.
+    return x_checks.wait_for(find, what, seconds, retry_on=GLib.Error)
 
 
 def descendants(node):
@@ -99,20 +76,6 @@ def set_text(entry, text):
     entry.queryEditableText().setTextContents(text)
 
 
-def start_display():
-    """A private X server on a free display, ready when it names the display."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=[write_end],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as announced:
-        number = announced.readline().strip()
-    if not number:
-        skip("Xvfb did not start")
-    return f":{number}", server
-
-
 def dialogs(app):
     return [n for n in descendants(app) if n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)]
 
@@ -144,7 +107,7 @@ def read_and_close_dialog(app, text, what):
 
 
 def main(program):
-    display, server = start_display()
+    display, server = start_xvfb("-screen", "0", "1024x768x24")
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="ru_RU.UTF-8",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     env.pop("LC_ALL", None)
@@ -211,10 +174,7 @@ def main(program):
             calculator.kill()
         bus.terminate()
         server.terminate()
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -15,53 +15,21 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
-IN_CI = os.environ.get("CI") == "true"
+from x_checks import check, outcome, skip, start_xvfb, wait_for
+
 TITLE = "Элементный состав"
 SCREEN = (1024, 768)
 # The calculate button's middle, in the form's client coordinates.
 CALCULATE = (40 + 37, 140 + 12)
-
-failures = []
-
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    sys.exit(1 if IN_CI else SKIP)
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
 
 
 def run(*command):
     return subprocess.run(command, capture_output=True, text=True, env=ENV).stdout
 
 
-def wait_for(find, what, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
 def start_display(work):
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               f"{SCREEN[0]}x{SCREEN[1]}x24", "-dpi", "96", "-nolisten", "tcp"],
-                              pass_fds=[write_end], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as announced:
-        number = announced.readline().strip()
-    if not number:
-        skip("Xvfb did not start")
-    ENV["DISPLAY"] = f":{number}"
+    ENV["DISPLAY"], server = start_xvfb("-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                                        "-dpi", "96")
     config = os.path.join(work, "icewm")
     os.makedirs(config)
     with open(os.path.join(config, "preferences"), "w") as preferences:
@@ -194,10 +162,7 @@ def main(program):
         finally:
             manager.terminate()
             server.terminate()
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":
