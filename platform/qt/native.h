@@ -32,8 +32,6 @@ public:
 class TNativeApplication {
 public:
     std::unique_ptr<TQtApplication> Qt;
-    /// The icon theme's name of the window icon: the desktop entry's id.
-    QString IconName;
 };
 
 inline QWidget* WidgetOf(const TControl& control) { return control.Native().Widget; }
