@@ -187,6 +187,10 @@ std::optional<LRESULT> EntryMessage(TNativeControl& edit, UINT message, WPARAM w
             }
             return result;
         }
+        case WM_MOUSEWHEEL:
+            // A one-line entry has nothing to scroll; the window under it scrolls, as over
+            // any other control.
+            return SendMessageW(GetParent(edit.Handle), message, wParam, lParam);
         case WM_STYLECHANGING:
             // The edit's own reading-order commands must not turn an entry right-to-left.
             if (wParam == static_cast<WPARAM>(GWL_EXSTYLE)) {

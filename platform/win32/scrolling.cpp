@@ -10,6 +10,9 @@ namespace platform {
 namespace {
 
 constexpr int kWheelLine = 20;
+// The system's default lines per notch, and the most its settings offer.
+constexpr UINT kWheelLines = 3;
+constexpr UINT kMostWheelLines = 100;
 
 // The extent of the controls, which the scroll range covers.
 SIZE Extent(const TForm& form) {
@@ -114,12 +117,25 @@ void Scroll(TForm& form, int bar, WORD request) {
     ScrollTo(form, bar, ScrollTarget(form.Native().Window, bar, request));
 }
 
+// A notch scrolls the user's number of lines, or a page; a part of a notch scrolls that part,
+// and what is left below a pixel waits for the next turn.
 void ScrollByWheel(TForm& form, int delta) {
+    TNativeForm& native = form.Native();
     auto info = Sized<SCROLLINFO>();
-    info.fMask = SIF_POS;
-    GetScrollInfo(form.Native().Window, SB_VERT, &info);
-    ScrollTo(form, SB_VERT,
-             info.nPos - delta / WHEEL_DELTA * Scaled(kWheelLine, form.Native().Dpi));
+    info.fMask = SIF_POS | SIF_PAGE;
+    GetScrollInfo(native.Window, SB_VERT, &info);
+    UINT lines = kWheelLines;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const int notch =
+        lines == WHEEL_PAGESCROLL
+            ? static_cast<int>(info.nPage)
+            : static_cast<int>(std::min(lines, kMostWheelLines)) * Scaled(kWheelLine, native.Dpi);
+    native.WheelRemainder += delta * notch;
+    const int pixels = native.WheelRemainder / WHEEL_DELTA;
+    native.WheelRemainder -= pixels * WHEEL_DELTA;
+    if (pixels != 0) {
+        ScrollTo(form, SB_VERT, info.nPos - pixels);
+    }
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The main window as Windows shows it: each control's window read back through the API, and
 // the keyboard, the dialogs and the regional settings driven as a user or the system would.
 
+#include <algorithm>
 #include <cfenv>
 #include <stdexcept>
 #include <string>
@@ -486,6 +487,78 @@ TEST_F(TWindowTest, SeparatorIsReadAgainWhenTheSystemAnnouncesAChange) {
         EXPECT_NE(platform::DecimalSeparator(), row.Read) << "read before the announcement";
         TSeparatorRestore::Announce();
         EXPECT_EQ(platform::DecimalSeparator(), row.Read);
+    }
+}
+
+// Restores the user's lines per wheel notch however the test ends.
+class TWheelLinesRestore {
+public:
+    TWheelLinesRestore() { SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved_, 0); }
+    ~TWheelLinesRestore() { SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved_, nullptr, 0); }
+
+private:
+    UINT saved_ = 3;
+};
+
+// A turn of the wheel with the pointer at a point of the window's client area.
+void TurnWheel(HWND window, POINT at, int delta) {
+    ClientToScreen(window, &at);
+    SetCursorPos(at.x, at.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(delta);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    SendInput(1, &input, sizeof input);
+    Pump();
+}
+
+int VerticalScroll(HWND window) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, SB_VERT, &info);
+    return info.nPos;
+}
+
+// High-resolution wheels and touchpads turn by parts of a notch, which add up; an entry under
+// the pointer passes the wheel on to the window.
+TEST_F(TWindowTest, WheelScrollsTheUsersLinesAndKeepsWhatSmallTurnsLeave) {
+    struct TRow {
+        const char* Name;
+        UINT LinesPerNotch;
+        std::vector<int> Turns;
+        bool OverAnEntry;
+        int Lines;  ///< scrolled down, in lines of 20 logical pixels; -1 for a page
+    };
+    const TRow rows[] = {
+        {"six small turns", 1, {-40, -40, -40, -40, -40, -40}, false, 2},
+        {"small turns both ways", 1, {-50, -50, 40, -60}, false, 1},
+        {"a notch over an entry", 2, {-120}, true, 2},
+        {"no lines a notch", 0, {-120}, false, 0},
+        {"a page a notch", WHEEL_PAGESCROLL, {-120}, false, -1},
+    };
+    const TWheelLinesRestore restore;
+    SetWindowPos(Window(), nullptr, 0, 0, Scaled(300, Window()), Scaled(150, Window()),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const RECT entry = PlaceInParent(Handle(*Form().Edit1));
+    const POINT overEntry{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+    const POINT overSurface{Scaled(10, Window()), Scaled(90, Window())};
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(Window(), SB_VERT, &bar);
+    const int page =
+        std::min(static_cast<int>(bar.nPage), bar.nMax + 1 - static_cast<int>(bar.nPage));
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, row.LinesPerNotch, nullptr, 0);
+        SendMessageW(Window(), WM_VSCROLL, SB_TOP, 0);
+        for (const int turn : row.Turns) {
+            TurnWheel(Window(), row.OverAnEntry ? overEntry : overSurface, turn);
+        }
+        EXPECT_EQ(VerticalScroll(Window()),
+                  row.Lines < 0 ? page : row.Lines * Scaled(20, Window()));
     }
 }
 
