@@ -134,6 +134,14 @@ LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
                 Application->RegionalSettingsChanged();
             }
             break;
+        case WM_SYSCOMMAND:
+            // The taskbar's Close: the system's own handling ignores it while a box has
+            // disabled the window.
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                form.Close();
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             form.Close();
             return 0;
