@@ -203,6 +203,23 @@ std::optional<LRESULT> EntryMessage(TNativeControl& edit, UINT message, WPARAM w
     }
 }
 
+// A focused button looks as the default one, since Enter presses it; no other button
+// ever does.
+std::optional<LRESULT> ButtonMessage(TNativeControl& button, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+    switch (message) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            const LRESULT result = CallClassProc(button, message, wParam, lParam);
+            SendMessageW(button.Handle, BM_SETSTYLE,
+                         message == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+            return result;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<LRESULT> ControlMessage(TNativeControl& native, UINT message, WPARAM wParam,
                                       LPARAM lParam) {
     switch (message) {
@@ -219,8 +236,14 @@ std::optional<LRESULT> ControlMessage(TNativeControl& native, UINT message, WPAR
             return CallClassProc(native, message, wParam, lParam);
         }
         default:
-            return native.Kind == TControlKind::Edit ? EntryMessage(native, message, wParam, lParam)
-                                                     : std::nullopt;
+            switch (native.Kind) {
+                case TControlKind::Edit:
+                    return EntryMessage(native, message, wParam, lParam);
+                case TControlKind::Button:
+                    return ButtonMessage(native, message, wParam, lParam);
+                default:
+                    return std::nullopt;
+            }
     }
 }
 

@@ -562,6 +562,61 @@ TEST_F(TWindowTest, WheelScrollsTheUsersLinesAndKeepsWhatSmallTurnsLeave) {
     }
 }
 
+bool LooksDefault(HWND button) {
+    return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// What the window shows at a point of its client area, as drawn on the screen.
+COLORREF ShownPixel(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel;
+}
+
+// Enter presses the focused button, so it alone has the default button's border, drawn.
+TEST_F(TWindowTest, FocusedButtonLooksAsTheDefaultOneAndNoOtherDoes) {
+    const platform::TButton* buttons[] = {Form().Button1, Form().Button2, Form().Button3};
+    const auto edge = [](HWND button) {
+        RECT box;
+        GetClientRect(button, &box);
+        UpdateWindow(button);
+        return ShownPixel(button, 0, box.bottom / 2);
+    };
+    const COLORREF plainEdge = edge(Handle(*Form().Button1));
+    const auto expectDefault = [&](const platform::TButton* focused) {
+        for (const platform::TButton* button : buttons) {
+            SCOPED_TRACE(button->Name());
+            EXPECT_EQ(LooksDefault(Handle(*button)), button == focused);
+            EXPECT_EQ(edge(Handle(*button)) != plainEdge, button == focused);
+        }
+    };
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE("focus on " + FocusedControl());
+        const auto focused = std::ranges::find_if(buttons, [&](const platform::TButton* button) {
+            return button->Name() == FocusedControl();
+        });
+        expectDefault(focused != std::end(buttons) ? *focused : nullptr);
+        PressKey(VK_TAB);
+    }
+
+    SetFocus(Handle(*Form().Button2));
+    Pump();
+    bool plainWhileTheNoticeIsOpen = false;
+    RunExpectingDialog([] { PressKey(VK_RETURN); },
+                       [&](const TDialog&) {
+                           plainWhileTheNoticeIsOpen = std::ranges::none_of(
+                               buttons, [this](const platform::TButton* button) {
+                                   return LooksDefault(Handle(*button));
+                               });
+                           PressKey(VK_RETURN);
+                       });
+    EXPECT_TRUE(plainWhileTheNoticeIsOpen)
+        << "a button of the window looks default behind the notice";
+    ASSERT_TRUE(PumpUntil([this] { return FocusedControl() == "Button2"; }));
+    expectDefault(Form().Button2);
+}
+
 }  // namespace
 }  // namespace win32_test
 
