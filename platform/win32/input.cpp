@@ -230,6 +230,7 @@ std::optional<LRESULT> ControlMessage(TNativeControl& native, UINT message, WPAR
             return Character(native, static_cast<wchar_t>(wParam));
         case WM_NCDESTROY: {
             // The window is gone after this message; the class's procedure sees it last.
+            ClearAccessibleProperties(native.Handle);
             SetWindowLongPtrW(native.Handle, GWLP_WNDPROC,
                               reinterpret_cast<LONG_PTR>(native.ClassProc));
             SetWindowLongPtrW(native.Handle, GWLP_USERDATA, 0);

@@ -68,6 +68,8 @@ void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& 
 /// The accessible name or description of a control, for screen readers and UI automation.
 void SetAccessibleName(HWND control, std::wstring_view name);
 void SetAccessibleDescription(HWND control, std::wstring_view description);
+/// Removes both from the annotation service, as the control's window goes.
+void ClearAccessibleProperties(HWND control);
 
 /// Keyboard and input handling of the form's controls, installed once per control.
 void InstallControlProc(TNativeControl& control);
