@@ -54,9 +54,10 @@ std::unique_ptr<TNativeControl> NewNative(TControl& control, TForm& owner, TCont
         ThrowLastError("CreateWindowExW");
     }
     if (props.MaxLength > 0) {
-        // A backstop in UTF-16 units for input that bypasses the character count; the
-        // count itself is kept by the entry's own procedure.
+        // The edit's own limit, in UTF-16 units, lets no more than any four characters in;
+        // the count itself is kept by the entry's procedure and after each change.
         SendMessageW(native->Handle, EM_LIMITTEXT, static_cast<WPARAM>(2 * props.MaxLength), 0);
+        native->AcceptedText = Wide(props.Text);
     }
     InstallControlProc(*native);
     PlaceControl(owner.Native(), *native);
@@ -176,7 +177,11 @@ TEdit::TEdit(TForm& owner, const TControlProps& props)
 
 std::string TEdit::Text() const { return Utf8(WindowText(HandleOf(*this))); }
 
-void TEdit::SetText(std::string_view text) { SetWindowTextW(HandleOf(*this), Wide(text).c_str()); }
+// The program's own text is not held to the limit the user's input is.
+void TEdit::SetText(std::string_view text) {
+    Native().AcceptedText = Wide(text);
+    SetWindowTextW(HandleOf(*this), Native().AcceptedText.c_str());
+}
 
 TLabel::TLabel(TForm& owner, const TControlProps& props)
     : TControl(owner, NewNative(*this, owner, TControlKind::Label, props), props) {}

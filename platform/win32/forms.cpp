@@ -94,6 +94,9 @@ LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
             if (control != nullptr && control->Kind == TControlKind::Button &&
                 HIWORD(wParam) == BN_CLICKED) {
                 static_cast<TButton&>(control->Control).Click();
+            } else if (control != nullptr && control->Kind == TControlKind::Edit &&
+                       HIWORD(wParam) == EN_CHANGE) {
+                KeepWithinLimit(*control);
             }
             return 0;
         }

@@ -1,6 +1,7 @@
 // The keyboard and input of the form's controls: Tab and arrow walking, Enter, and the
-// entries' character limit for typing and pasting.
+// entries' character limit on every way text goes in.
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/win32/window.h"
@@ -259,6 +260,35 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 }  // namespace
+
+// The edit inserts some text itself, past its procedure: an input method's result, the
+// Unicode control characters of its menu, the DEL of Ctrl+Backspace. Such a change is undone
+// whole when it takes the entry beyond the limit, or beyond a longer text the program set,
+// and what it replaced is selected again.
+void KeepWithinLimit(TNativeControl& edit) {
+    if (edit.MaxLength == 0) {
+        return;
+    }
+    std::wstring text = WindowText(edit.Handle);
+    const std::wstring& accepted = edit.AcceptedText;
+    if (text == accepted ||
+        CharacterCount(text) <= std::max(edit.MaxLength, CharacterCount(accepted))) {
+        edit.AcceptedText = std::move(text);
+        return;
+    }
+    // The replaced part lies between what the two texts share at their start and end.
+    const std::size_t start =
+        static_cast<std::size_t>(std::ranges::mismatch(text, accepted).in2 - accepted.begin());
+    const std::size_t shared = std::min(accepted.size(), text.size()) - start;
+    const std::size_t end =
+        accepted.size() -
+        static_cast<std::size_t>(
+            std::mismatch(text.rbegin(), text.rbegin() + shared, accepted.rbegin()).second -
+            accepted.rbegin());
+    MessageBeep(MB_OK);
+    SetWindowTextW(edit.Handle, accepted.c_str());
+    SendMessageW(edit.Handle, EM_SETSEL, start, end);
+}
 
 void InstallControlProc(TNativeControl& control) {
     SetWindowLongPtrW(control.Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));

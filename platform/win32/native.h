@@ -43,6 +43,8 @@ public:
     /// and whether the focus is coming from a mouse click.
     wchar_t PendingHighSurrogate = 0;
     bool FocusedByMouse = false;
+    /// An entry's text after its last change that kept the limit, or as the program set it.
+    std::wstring AcceptedText;
 };
 
 class TNativeForm {

@@ -73,5 +73,7 @@ void ClearAccessibleProperties(HWND control);
 
 /// Keyboard and input handling of the form's controls, installed once per control.
 void InstallControlProc(TNativeControl& control);
+/// Undoes a change of an entry's text, by any path, that takes it beyond its limit.
+void KeepWithinLimit(TNativeControl& edit);
 
 }  // namespace platform

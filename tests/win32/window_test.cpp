@@ -236,8 +236,10 @@ TEST_F(TWindowTest, KeyboardEntrySelectsAndMouseClickPlacesTheCaret) {
 }
 
 // The limit counts characters: a surrogate pair is one, and is taken whole or not at all.
-TEST_F(TWindowTest, EntriesTakeFourCharactersTypedOrPasted) {
-    enum class TWay { Type, PasteMessage, PasteKeys };
+// Text the edit inserts itself (an input method's result, a control character from its menu)
+// comes as its own replacement of the selection, which is refused whole beyond the limit.
+TEST_F(TWindowTest, EntriesTakeFourCharactersTypedPastedOrInserted) {
+    enum class TWay { Type, PasteMessage, PasteKeys, EditInserts, CtrlBackspace };
     struct TRow {
         const char* Name;
         TWay Way;
@@ -261,6 +263,12 @@ TEST_F(TWindowTest, EntriesTakeFourCharactersTypedOrPasted) {
          "abc\U0001F600"},
         {"pasted after a pair", TWay::PasteMessage, "\U0001F600", true, L"1234", "\U0001F600123"},
         {"pasted with Ctrl+V", TWay::PasteKeys, "0", false, L"-1,2345", "-1,2"},
+        {"inserted within the limit", TWay::EditInserts, "12", true, L"34", "1234"},
+        {"inserted beyond the limit", TWay::EditInserts, "12", true, L"345", "12"},
+        {"inserted over the zero", TWay::EditInserts, "0", false, L"12345", "0"},
+        {"inserted pairs beyond the limit", TWay::EditInserts, "abc", true, L"\U0001F600\U0001F600",
+         "abc"},
+        {"Ctrl+Backspace in a full entry", TWay::CtrlBackspace, "1234", true, L"", "1234"},
     };
     const HWND edit = Handle(*Form().Edit1);
     for (const TRow& row : rows) {
@@ -275,6 +283,11 @@ TEST_F(TWindowTest, EntriesTakeFourCharactersTypedOrPasted) {
         }
         if (row.Way == TWay::Type) {
             TypeText(row.Input);
+        } else if (row.Way == TWay::EditInserts) {
+            const std::wstring inserted(row.Input);
+            SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted.c_str()));
+        } else if (row.Way == TWay::CtrlBackspace) {
+            PressKey(VK_BACK, {VK_CONTROL});
         } else {
             SetClipboardText(row.Input);
             if (row.Way == TWay::PasteMessage) {
@@ -286,6 +299,20 @@ TEST_F(TWindowTest, EntriesTakeFourCharactersTypedOrPasted) {
         Pump();
         EXPECT_EQ(Form().Edit1->Text(), row.After);
     }
+
+    // What a refused insertion replaced is selected again, as before it.
+    Form().Edit1->SetText("1234");
+    SendMessageW(edit, EM_SETSEL, 1, 3);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"567"));
+    EXPECT_EQ(Form().Edit1->Text(), "1234");
+    EXPECT_EQ(Selection(edit), std::make_pair(DWORD{1}, DWORD{3}));
+    // The program's own text may be longer; input may shorten it but not lengthen it.
+    Form().Edit1->SetText("123456");
+    SendMessageW(edit, EM_SETSEL, 6, 6);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"7"));
+    EXPECT_EQ(Form().Edit1->Text(), "123456");
+    PressKey(VK_BACK);
+    EXPECT_EQ(Form().Edit1->Text(), "12345");
 }
 
 TEST_F(TWindowTest, EnterInAnEntryRunsNothingAndEnterOrSpacePressesAFocusedButton) {
