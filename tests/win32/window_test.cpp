@@ -644,6 +644,86 @@ TEST_F(TWindowTest, FocusedButtonLooksAsTheDefaultOneAndNoOtherDoes) {
     expectDefault(Form().Button2);
 }
 
+struct TNoticeLook {
+    RECT Frame{};
+    SIZE Button{};
+    LONG FontHeight = 0;
+    bool TextFits = false;  ///< the whole text shows, and the button below it, in the box
+};
+
+TNoticeLook LookOfNotice(const TDialog& notice) {
+    HWND text = FindWindowExW(notice.Window, nullptr, L"Static", nullptr);
+    HWND button = notice.ButtonWindows.front();
+    TNoticeLook look;
+    GetWindowRect(notice.Window, &look.Frame);
+    const RECT buttonPlace = PlaceInParent(button);
+    look.Button = {buttonPlace.right - buttonPlace.left, buttonPlace.bottom - buttonPlace.top};
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    LOGFONTW logical{};
+    GetObjectW(font, sizeof logical, &logical);
+    look.FontHeight = logical.lfHeight;
+
+    const RECT textPlace = PlaceInParent(text);
+    RECT needed{0, 0, textPlace.right - textPlace.left, 0};
+    HDC dc = GetDC(text);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring words = TextOf(text);
+    DrawTextW(dc, words.c_str(), static_cast<int>(words.size()), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(text, dc);
+    RECT client;
+    GetClientRect(notice.Window, &client);
+    look.TextFits = needed.right <= textPlace.right - textPlace.left &&
+                    needed.bottom <= textPlace.bottom - textPlace.top &&
+                    textPlace.bottom <= buttonPlace.top && buttonPlace.bottom <= client.bottom &&
+                    textPlace.right <= client.right && buttonPlace.right <= client.right;
+    return look;
+}
+
+LONG MessageFontHeight(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    return metrics.lfMessageFont.lfHeight;
+}
+
+// Moved to a screen of another DPI, the notice lays itself out again for it, where the
+// system puts it; back on the first screen it looks as it did.
+TEST_F(TWindowTest, NoticeLaysItselfOutAgainAtAChangeOfDpi) {
+    UINT dpi = 0;
+    TNoticeLook before;
+    TNoticeLook moved;
+    TNoticeLook back;
+    RECT suggested{};
+    RunExpectingDialog([this] { Click(Handle(*Form().Button2)); },
+                       [&](const TDialog& notice) {
+                           dpi = GetDpiForWindow(notice.Window);
+                           before = LookOfNotice(notice);
+                           const RECT& frame = before.Frame;
+                           suggested = {frame.left - 50, frame.top - 20,
+                                        frame.left - 50 + 2 * (frame.right - frame.left),
+                                        frame.top - 20 + 2 * (frame.bottom - frame.top)};
+                           SendMessageW(notice.Window, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi),
+                                        reinterpret_cast<LPARAM>(&suggested));
+                           moved = LookOfNotice(notice);
+                           SendMessageW(notice.Window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                                        reinterpret_cast<LPARAM>(&frame));
+                           back = LookOfNotice(notice);
+                           PressKey(VK_RETURN);
+                       });
+    ASSERT_NE(dpi, 0u) << "no notice";
+    EXPECT_TRUE(before.TextFits);
+    EXPECT_EQ(moved.FontHeight, MessageFontHeight(2 * dpi));
+    EXPECT_EQ(moved.Button.cx, MulDiv(75, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
+    EXPECT_EQ(moved.Button.cy, MulDiv(23, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
+    EXPECT_TRUE(moved.TextFits);
+    EXPECT_NEAR(moved.Frame.left + moved.Frame.right, suggested.left + suggested.right, 1);
+    EXPECT_NEAR(moved.Frame.top + moved.Frame.bottom, suggested.top + suggested.bottom, 1);
+    EXPECT_EQ(back.FontHeight, before.FontHeight);
+    EXPECT_TRUE(EqualRect(&back.Frame, &before.Frame)) << "not as it was before the move";
+}
+
 }  // namespace
 }  // namespace win32_test
 
