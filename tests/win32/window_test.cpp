@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -593,12 +594,34 @@ bool LooksDefault(HWND button) {
     return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-// What the window shows at a point of its client area, as drawn on the screen.
+// What a place of the window's client area shows: the pixels as drawn, read from the
+// window's surface rather than painted again for the reading.
+std::vector<COLORREF> ShownPixels(HWND window, const RECT& place) {
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    HDC shown = GetDC(window);
+    HDC copy = CreateCompatibleDC(shown);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, width, height, shown, place.left, place.top, SRCCOPY);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    for (const DWORD pixel :
+         std::span(static_cast<const DWORD*>(bits), static_cast<std::size_t>(width) * height)) {
+        pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    }
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(window, shown);
+    return pixels;
+}
+
 COLORREF ShownPixel(HWND window, int x, int y) {
-    HDC dc = GetDC(window);
-    const COLORREF pixel = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return pixel;
+    return ShownPixels(window, RECT{x, y, x + 1, y + 1}).front();
 }
 
 // Enter presses the focused button, so it alone has the default button's border, drawn.
@@ -722,6 +745,34 @@ TEST_F(TWindowTest, NoticeLaysItselfOutAgainAtAChangeOfDpi) {
     EXPECT_NEAR(moved.Frame.top + moved.Frame.bottom, suggested.top + suggested.bottom, 1);
     EXPECT_EQ(back.FontHeight, before.FontHeight);
     EXPECT_TRUE(EqualRect(&back.Frame, &before.Frame)) << "not as it was before the move";
+}
+
+// A hidden control must be gone from the screen, not only marked hidden: the window's surface
+// where it stood shows the form's colour, and shows the control again once it is shown.
+TEST_F(TWindowTest, HiddenColumnsLeaveTheFormsColourOnScreenAndShownOnesAreDrawn) {
+    const auto bare = [this](const platform::TControl& control) {
+        RedrawWindow(Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const std::vector<COLORREF> pixels = ShownPixels(Window(), PlaceInParent(Handle(control)));
+        return std::ranges::all_of(
+            pixels, [](COLORREF pixel) { return pixel == GetSysColor(COLOR_BTNFACE); });
+    };
+    const platform::TControl* hydrogen[] = {Form().StaticText2, Form().Edit2, Form().Label3};
+    Form().Edit1->SetText("1");
+    Click(Handle(*Form().Button2));
+    EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"12 гр/моль");
+    EXPECT_FALSE(bare(*Form().Edit1));
+    EXPECT_FALSE(bare(*Form().Label2)) << "the carbon fraction is not drawn";
+    for (const platform::TControl* control : hydrogen) {
+        SCOPED_TRACE(control->Name());
+        EXPECT_FALSE(control->Visible());
+        EXPECT_TRUE(bare(*control)) << "still on screen";
+    }
+    Click(Handle(*Form().Button3));
+    // The fraction label shows a blank caption after the reset: nothing to see there.
+    for (const platform::TControl* control : std::span(hydrogen).first(2)) {
+        SCOPED_TRACE(control->Name());
+        EXPECT_FALSE(bare(*control)) << "not drawn again";
+    }
 }
 
 }  // namespace
