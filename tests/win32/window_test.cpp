@@ -663,6 +663,9 @@ TEST_F(TWindowTest, FocusedButtonLooksAsTheDefaultOneAndNoOtherDoes) {
                        });
     EXPECT_TRUE(plainWhileTheNoticeIsOpen)
         << "a button of the window looks default behind the notice";
+    // Wine on a bare X server may leave the activation on its desktop as a box closes.
+    PumpUntil([this] { return GetForegroundWindow() == Window(); }, 500);
+    SetForegroundWindow(Window());
     ASSERT_TRUE(PumpUntil([this] { return FocusedControl() == "Button2"; }));
     expectDefault(Form().Button2);
 }
