@@ -54,8 +54,8 @@ std::unique_ptr<TNativeControl> NewNative(TControl& control, TForm& owner, TCont
         ThrowLastError("CreateWindowExW");
     }
     if (props.MaxLength > 0) {
-        // The edit's own limit, in UTF-16 units, lets no more than any four characters in;
-        // the count itself is kept by the entry's procedure and after each change.
+        // The edit's own limit, in UTF-16 units, is room for any four characters and no
+        // more; the count itself is kept by the entry's procedure and after each change.
         SendMessageW(native->Handle, EM_LIMITTEXT, static_cast<WPARAM>(2 * props.MaxLength), 0);
         native->AcceptedText = Wide(props.Text);
     }
