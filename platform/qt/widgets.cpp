@@ -1,12 +1,15 @@
 #include "platform/qt/widgets.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
@@ -82,7 +85,30 @@ QFont ResolveFont(const TFont& font) {
     return resolved;
 }
 
-TFormWindow::TFormWindow(int outerWidth, int outerHeight) : outerSize_(outerWidth, outerHeight) {}
+// Whatever gives a control the focus, Tab, an arrow or the program, scrolls it into view.
+TFormWindow::TFormWindow(int outerWidth, int outerHeight) : outerSize_(outerWidth, outerHeight) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focused) {
+        if (focused != nullptr && widget() != nullptr && widget()->isAncestorOf(focused)) {
+            ScrollIntoView(*focused);
+        }
+    });
+}
+
+// The scroll area's own Tab would scroll again, to an entry's caret only.
+bool TFormWindow::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+// The whole control, not its caret as ensureWidgetVisible has it for an entry; its top left
+// corner where it is larger than the view.
+void TFormWindow::ScrollIntoView(const QWidget& control) {
+    const QRect box(control.mapTo(widget(), QPoint(0, 0)), control.size());
+    const auto scroll = [](QScrollBar& bar, int first, int last, int page) {
+        int position = bar.value();
+        position = std::max(position, last - page + 1);
+        bar.setValue(std::min(position, first));
+    };
+    scroll(*horizontalScrollBar(), box.left(), box.right(), viewport()->width());
+    scroll(*verticalScrollBar(), box.top(), box.bottom(), viewport()->height());
+}
 
 bool TFormWindow::event(QEvent* event) {
     if (!outerSizeFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||

@@ -60,9 +60,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FitOuterSize();
+    void ScrollIntoView(const QWidget& control);
 
     QSize outerSize_;
     bool outerSizeFitted_ = false;

@@ -81,6 +81,8 @@ private slots:
     void errorBoxQuotesTextWithNul();
     void rightToLeftMarksKeepLeftToRight_data();
     void rightToLeftMarksKeepLeftToRight();
+    void bidiControlsLeaveTheWordsInOrder_data();
+    void bidiControlsLeaveTheWordsInOrder();
     void cutResultShowsWholeInTooltip();
     void failureLeavesCleanFloatingPointStatus();
     void separatorFromTheEnvironment();
@@ -283,7 +285,7 @@ void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::newRow("Cyrillic end") << "Ошибка"
                                   << "Ошибка.";
     QTest::newRow("quote end") << "'x' is not a valid floating point value"
-                               << "'x' is not a valid floating point value.";
+                               << "'\u2068x\u2069' is not a valid floating point value.";
     QTest::newRow("ends below full stop") << "Stop!"
                                           << "Stop!";
     QTest::newRow("ends in space") << "Stop "
@@ -291,7 +293,7 @@ void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::newRow("empty") << ""
                            << "";
     QTest::newRow("markup") << "'<b>x</b>' is not a valid floating point value"
-                            << "'<b>x</b>' is not a valid floating point value.";
+                            << "'\u2068<b>x</b>\u2069' is not a valid floating point value.";
 }
 
 void WindowTest::errorBoxReportsTheFailure() {
@@ -327,7 +329,7 @@ void WindowTest::errorBoxQuotesTextWithNul() {
     qt_test::PasteText(withNul);
     QCOMPARE(QString::fromStdString(Form().Edit1->Text()), withNul);
     const auto seen = RunExpectingDialog([this] { Form().Button2->Click(); });
-    QCOMPARE(seen.Text, "'" + withNul + "' is not a valid floating point value.");
+    QCOMPARE(seen.Text, "'\u2068" + withNul + "\u2069' is not a valid floating point value.");
 }
 
 void WindowTest::rightToLeftMarksKeepLeftToRight_data() {
@@ -357,6 +359,36 @@ void WindowTest::rightToLeftMarksKeepLeftToRight() {
     QVERIFY(Watchdog().Handled());
     QVERIFY(!asShown.isNull());
     QVERIFY(asShown == leftToRight);
+}
+
+void WindowTest::bidiControlsLeaveTheWordsInOrder_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("U+202E") << QStringLiteral("\u202E12") << QStringLiteral("21");
+    QTest::newRow("U+200F") << QStringLiteral("\u200F12") << QStringLiteral("12");
+    QTest::newRow("U+2067") << QStringLiteral("\u206712") << QStringLiteral("12");
+    QTest::newRow("U+202B") << QStringLiteral("\u202B12") << QStringLiteral("12");
+}
+
+// The box's ink is that of the same words in plain order with the quote's digits as the
+// entry's controls draw them, so nothing after the quote has been reordered.
+void WindowTest::bidiControlsLeaveTheWordsInOrder() {
+    QFETCH(QString, entry);
+    QFETCH(QString, drawn);
+    qt_test::PasteText(entry);
+    QImage asShown;
+    QImage inOrder;
+    Watchdog().Expect([&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        asShown = label->grab().toImage();
+        label->setText("'" + drawn + "' is not a valid floating point value.");
+        inOrder = label->grab().toImage();
+        box.buttons().front()->click();
+    });
+    Form().Button2->Click();
+    QVERIFY(Watchdog().Handled());
+    QVERIFY(!asShown.isNull());
+    QVERIFY(asShown == inOrder);
 }
 
 void WindowTest::cutResultShowsWholeInTooltip() {
