@@ -113,6 +113,8 @@ private slots:
     void separatorReadAgainOnLocaleChange();
     void hintsTellElementsAndFollowTheSeparator();
     void followsTheDesktopPalette();
+    void boxesStandInTheScreenCentre_data();
+    void boxesStandInTheScreenCentre();
 };
 
 void WindowTest::controlsAsDesigned_data() {
@@ -698,6 +700,31 @@ void WindowTest::followsTheDesktopPalette() {
         }
     }
     QVERIFY2(lightInk, "the letter is not drawn in the palette's window text colour");
+}
+
+void WindowTest::boxesStandInTheScreenCentre_data() {
+    QTest::addColumn<QString>("carbon");
+    QTest::newRow("the notice") << "0";
+    QTest::newRow("an error box") << "x";
+}
+
+// Centred on the screen, not over the window, which stands off the screen's middle.
+void WindowTest::boxesStandInTheScreenCentre() {
+    QFETCH(QString, carbon);
+    Form().Edit1->SetText(carbon.toStdString());
+    QRect box;
+    Watchdog().Expect([&](QMessageBox& shown) {
+        box = shown.frameGeometry();
+        shown.buttons().front()->click();
+    });
+    Form().Button2->Click();
+    QVERIFY(Watchdog().Handled());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint off = box.center() - screen.center();
+    QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+             qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                            .arg(screen.width()).arg(screen.height())));
 }
 
 WINDOW_TEST_MAIN(WindowTest)
