@@ -41,9 +41,21 @@ def start_display(work):
     return server, manager
 
 
+def title_of(window):
+    """_NET_WM_NAME read as its bytes, whatever the locale."""
+    values = run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_NAME", "8c",
+                 "_NET_WM_NAME").partition("=")[2]
+    try:
+        return bytes(int(v) for v in values.split(",")).decode()
+    except ValueError:
+        return None
+
+
 def windows_of(process):
-    found = run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid), "--name", TITLE)
-    return [int(line) for line in found.split()]
+    """The process's shown windows that bear the title. Not xdotool's --name: it reads
+    WM_NAME through the locale, and so never matches this title."""
+    found = run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid))
+    return [window for window in map(int, found.split()) if title_of(window) == TITLE]
 
 
 def framed(window):
@@ -126,12 +138,17 @@ def close_by_manager(process, window):
     run("icesh", "-w", str(window), "close")
 
 
+def destroy_window(process, window):
+    run("xdotool", "windowclose", str(window))
+
+
 def close_by_signal(number):
     return lambda process, window: process.send_signal(number)
 
 
 CLOSE_REQUESTS = [
     ("the manager's Close", close_by_manager),
+    ("the window destroyed", destroy_window),
     ("SIGTERM", close_by_signal(signal.SIGTERM)),
     ("SIGINT", close_by_signal(signal.SIGINT)),
     ("SIGHUP", close_by_signal(signal.SIGHUP)),

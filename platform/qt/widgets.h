@@ -23,7 +23,8 @@ QString ToQString(std::string_view text);
 void WatchTerminationRequests(QObject* owner, std::function<void()> onRequest);
 
 /// The window manager's close request (the taskbar's Close) for a window, modal box or
-/// not: `onRequest` takes it when it returns true. X11 only; elsewhere Qt's own handling.
+/// not, and the window's destruction by another client: `onRequest` takes it when it
+/// returns true. X11 only; elsewhere Qt's own handling.
 void WatchWindowCloseRequests(QObject* owner, std::function<bool(WId)> onRequest);
 
 /// The title bar of a form on X11: a title and a sizeable border, the close function but
