@@ -46,6 +46,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void FitCaption();
     void Centre();
 
     bool framed_ = false;
