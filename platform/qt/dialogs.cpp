@@ -55,7 +55,7 @@ int TitleBarWidth(const QString& caption) {
 // One application-modal box with one "OK" button, spelled so whatever the translations.
 void ShowModalBox(QMessageBox::Icon icon, std::string_view text) {
     TMessageBox box(icon, ToQString(Application->Title()), ToQString(text));
-    box.exec();
+    box.Exec();
 }
 
 }  // namespace
@@ -94,6 +94,9 @@ void TMessageBox::FitCaption() {
 // The frame is known once the window manager has framed the box: centred again then.
 bool TMessageBox::event(QEvent* event) {
     const bool handled = QMessageBox::event(event);
+    if (titleBar_ != nullptr) {
+        PaintFrame(event);
+    }
     if (!framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         frameGeometry().size() != size()) {
         framed_ = true;

@@ -91,6 +91,7 @@ void TForm::Show() {
         WidgetOf(*first)->setFocus(Qt::ActiveWindowFocusReason);
     }
     TFormWindow& window = *native_->Window;
+    window.FrameOnWayland();
     // The hints go on the native window before it is mapped; window managers read them then.
     window.winId();
     SetTitleBarHints(window);

@@ -90,6 +90,9 @@ bool TFormWindow::event(QEvent* event) {
                               event->type() == QEvent::Show)) {
         FitOuterSize();
     }
+    if (HandleFrameEvent(event)) {
+        return true;
+    }
     return QScrollArea::event(event);
 }
 

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class TTitleBar;
+
 QFont ResolveFont(const TFont& font);
 QString ToQString(std::string_view text);
 
@@ -31,6 +33,9 @@ void WatchWindowCloseRequests(QObject* owner, std::function<bool(WId)> onRequest
 /// no window menu and no buttons. Needs the native window; does nothing elsewhere.
 void SetTitleBarHints(QWidget& window);
 
+/// Whether Qt runs on a Wayland compositor.
+bool OnWayland();
+
 /// Runs `start`, the construction of the Qt application: where it cannot open a display
 /// or load its platform plugin, the process ends with one line on stderr and status 1.
 void StartWithoutDisplayAbort(const std::function<void()>& start);
@@ -40,6 +45,8 @@ void StartWithoutDisplayAbort(const std::function<void()>& start);
 class TMessageBox : public QMessageBox {
 public:
     TMessageBox(Icon icon, const QString& title, const QString& text);
+    /// Shows the box and returns once it is closed; the main form takes no input meanwhile.
+    void Exec();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,23 +55,50 @@ protected:
 private:
     void FitCaption();
     void Centre();
+    void PaintFrame(QEvent* event);
 
     bool framed_ = false;
+    /// On Wayland, where the box frames itself as the form does.
+    TTitleBar* titleBar_ = nullptr;
+};
+
+/// The caption over a form that frames itself; a press on it moves the window.
+class TTitleBar : public QWidget {
+public:
+    explicit TTitleBar(QWidget* window);
+    int Height() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 /// The form's window: a scroll area whose viewport holds the control surface.
 class TFormWindow : public QScrollArea {
 public:
     TFormWindow(int outerWidth, int outerHeight);
+    /// Before the window is shown: where no window manager frames it (Wayland), a title
+    /// bar without buttons and a sizeable border of its own, in the designed outer size.
+    void FrameOnWayland();
+    /// The edges that a press at `point` resizes, none inside the border.
+    Qt::Edges EdgesAt(QPoint point) const;
+    void ShowResizeCursor(QPoint point);
+    /// The title bar of its own frame, or none.
+    TTitleBar* TitleBar() const { return titleBar_; }
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     void FitOuterSize();
+    bool HandleFrameEvent(QEvent* event);
 
     QSize outerSize_;
     bool outerSizeFitted_ = false;
+    TTitleBar* titleBar_ = nullptr;
 };
 
 /// The client area: painted in the palette's button colour, as dialogs and forms are.
