@@ -16,9 +16,9 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "platform/qt/widgets.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -50,11 +50,11 @@ std::pair<int, int> InkedColumns(QWidget& bar) {
 }
 
 void CheckFrame() {
-    auto& window = static_cast<platform::TFormWindow&>(*platform::WidgetOf(*Form1));
+    QWidget& window = *platform::WidgetOf(*Form1);
     Check(QTest::qWaitForWindowExposed(&window), "the window is shown");
     Check(window.windowHandle()->frameMargins().isNull(), "Qt draws no decoration");
     Check(window.frameGeometry().size() == QSize(500, 220), "the designed outer size");
-    platform::TTitleBar* bar = window.TitleBar();
+    auto* bar = window.findChild<QWidget*>(QStringLiteral("titleBar"));
     Check(bar != nullptr && bar->isVisible(), "a title bar of the window's own");
     if (bar == nullptr) {
         return;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     app::InitializeApplication(application);
     application.CreateForm(Form1);
     const std::string what = argc > 1 ? argv[1] : "";
-    Check(platform::OnWayland(), "on Wayland");
+    Check(QGuiApplication::platformName() == QLatin1String("wayland"), "on Wayland");
     if (what == "frame") {
         QTimer::singleShot(0, [] {
             CheckFrame();

@@ -73,6 +73,7 @@ void PaintOutline(QWidget& window) {
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 TTitleBar::TTitleBar(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("titleBar"));
     QFont caption = font();
     caption.setBold(true);
     setFont(caption);

@@ -62,7 +62,8 @@ private:
     TTitleBar* titleBar_ = nullptr;
 };
 
-/// The caption over a form that frames itself; a press on it moves the window.
+/// The caption over a window that frames itself, named "titleBar"; a press on it moves
+/// the window.
 class TTitleBar : public QWidget {
 public:
     explicit TTitleBar(QWidget* window);
@@ -85,8 +86,6 @@ public:
     /// The edges that a press at `point` resizes, none inside the border.
     Qt::Edges EdgesAt(QPoint point) const;
     void ShowResizeCursor(QPoint point);
-    /// The title bar of its own frame, or none.
-    TTitleBar* TitleBar() const { return titleBar_; }
 
 protected:
     bool event(QEvent* event) override;

@@ -67,7 +67,7 @@ public:
                 return client->type == protocols_ && client->format == 32 &&
                        client->data.data32[0] == deleteWindow_ && onRequest_(client->window);
             }
-            // Another client destroyed the window (xdotool windowclose, xkill -id does not):
+            // Another client destroyed the window (xdotool windowclose, for one):
             // nothing is left to show, so the program ends as if asked to close.
             case XCB_DESTROY_NOTIFY: {
                 const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
