@@ -77,8 +77,4 @@ if __name__ == "__main__":
     ENV = dict(os.environ, QT_QPA_PLATFORM="wayland", LANG="ru_RU.UTF-8")
     for variable in ("LC_ALL", "LC_NUMERIC", "DISPLAY", "QT_SCALE_FACTOR"):
         ENV.pop(variable, None)
-    # Under LeakSanitizer: the EGL driver that Qt's plugin loads keeps no frame pointers, so
-    # its allocations are told apart only in full stacks.
-    if "LSAN_OPTIONS" in ENV:
-        ENV["LSAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -141,6 +141,12 @@ TApplication::TApplication(int& argc, char** argv)
 TApplication::~TApplication() {
     forms_.clear();
     Application = nullptr;
+    // Qt 6.4's Wayland plugin can hang for good in its own teardown, its reading thread
+    // waiting on a read that the main thread had prepared. The windows are gone by now:
+    // there the Qt application is left to the end of the process, which reclaims it.
+    if (OnWayland()) {
+        static_cast<void>(native_->Qt.release());
+    }
 }
 
 void TApplication::SetTitle(std::string_view title) {
