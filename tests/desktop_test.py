@@ -176,11 +176,17 @@ def caption_ink(window):
     return (dark[-1] - dark[0] + 1 if dark else 0), width, sum(r - l for l, r in buttons)
 
 
+def drawn_caption(window):
+    """caption_ink once the manager has drawn a caption at all."""
+    ink = caption_ink(window)
+    return ink if ink[0] > 0 else None
+
+
 def check_caption_whole(box, window, what):
     """The box's title bar holds the caption, as wide as the main window's bar draws it,
     and its buttons."""
-    whole, _, _ = caption_ink(window)
-    shown, width, buttons = caption_ink(box)
+    whole, _, _ = wait_for(lambda: drawn_caption(window), "the main window's caption")
+    shown, width, buttons = wait_for(lambda: drawn_caption(box), "the box's caption")
     print(f"     {what}: title bar {width} px, its buttons {buttons} px, the caption "
           f"{whole} px in the manager's font, drawn {shown} px")
     check(width >= whole + buttons, f"{what}: its title bar holds the caption and the buttons")
