@@ -89,6 +89,10 @@ private slots:
     void separatorFromLocales_data();
     void separatorFromLocales();
     void followsTheDesktopPalette();
+    void boxesStandInTheScreenCentre_data();
+    void boxesStandInTheScreenCentre();
+    void lettersLookBoldAtEveryScale_data();
+    void lettersLookBoldAtEveryScale();
 };
 
 void WindowTest::controlsAsDesigned_data() {
@@ -479,6 +483,73 @@ void WindowTest::followsTheDesktopPalette() {
         }
     }
     QVERIFY2(lightInk, "the letter is not drawn in the palette's window text colour");
+}
+
+void WindowTest::boxesStandInTheScreenCentre_data() {
+    QTest::addColumn<QString>("carbon");
+    QTest::newRow("the notice") << "0";
+    QTest::newRow("an error box") << "x";
+}
+
+// Centred on the screen, not over the window, which stands off the screen's middle.
+void WindowTest::boxesStandInTheScreenCentre() {
+    QFETCH(QString, carbon);
+    Form().Edit1->SetText(carbon.toStdString());
+    QRect box;
+    Watchdog().Expect([&](QMessageBox& shown) {
+        box = shown.frameGeometry();
+        shown.buttons().front()->click();
+    });
+    Form().Button2->Click();
+    QVERIFY(Watchdog().Handled());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint off = box.center() - screen.center();
+    QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+             qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                            .arg(screen.width()).arg(screen.height())));
+}
+
+void WindowTest::lettersLookBoldAtEveryScale_data() {
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("1") << qreal(1);
+    QTest::newRow("1.5") << qreal(1.5);
+    QTest::newRow("2") << qreal(2);
+}
+
+// The letters as their widgets draw them at the scale, against the same widgets drawn in
+// the regular face.
+void WindowTest::lettersLookBoldAtEveryScale() {
+    QFETCH(qreal, scale);
+    const auto inkOfLetters = [&] {
+        qint64 ink = 0;
+        for (platform::TStaticText* letter : {Form().StaticText1, Form().StaticText2,
+                                              Form().StaticText3, Form().StaticText4,
+                                              Form().StaticText5}) {
+            QWidget* widget = platform::WidgetOf(*letter);
+            QImage image(widget->size() * scale, QImage::Format_Grayscale8);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            widget->render(&image, {}, {}, QWidget::DrawChildren);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    ink += 255 - qGray(image.pixel(x, y));
+                }
+            }
+        }
+        return ink;
+    };
+    const qint64 bold = inkOfLetters();
+    for (platform::TStaticText* letter : {Form().StaticText1, Form().StaticText2,
+                                          Form().StaticText3, Form().StaticText4,
+                                          Form().StaticText5}) {
+        QFont regular = platform::WidgetOf(*letter)->font();
+        regular.setBold(false);
+        platform::WidgetOf(*letter)->setFont(regular);
+    }
+    const double ratio = double(bold) / double(inkOfLetters());
+    qInfo("ink of bold letters / regular at %.1fx: %.2f", scale, ratio);
+    QVERIFY2(ratio > 1.35, qPrintable(QString::number(ratio)));
 }
 
 WINDOW_TEST_MAIN(WindowTest)
