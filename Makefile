@@ -103,11 +103,14 @@ bench-startup-windows: windows
 	  build-windows/bench/startup-program.exe build-windows/bench/startup-bare.exe \
 	  build-windows/bench/startup-themed.exe build-windows/bench/startup-controls.exe
 
+# The two targets, the number texts and the extended arithmetic against the x87, share
+# FUZZ_SECONDS.
 fuzz:
 	$(DEPS) fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	scripts/run-fuzz build-fuzz/fuzz/number-text-fuzz $(FUZZ_SECONDS)
+	scripts/run-fuzz build-fuzz/fuzz/number-text-fuzz $$(( ($(FUZZ_SECONDS) + 1) / 2 )) corpus
+	scripts/run-fuzz build-fuzz/fuzz/extended-fuzz $$(( ($(FUZZ_SECONDS) + 1) / 2 )) extended-corpus
 
 # What `make install` put in place and the folders it created, for `make uninstall`; kept
 # outside the build folders, so that `make clean` does not lose it.
