@@ -263,7 +263,7 @@ inline TDoubleResult ToDouble(TExtended value) {
     }
     std::uint64_t kept = value.Significand() >> 11;
     const std::uint64_t rest = value.Significand() & 0x7FF;
-    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+    kept += (rest > 0x400) | ((rest == 0x400) & (kept & 1));
     // The integer bit lands in the exponent field, hence exponent - 1; a carry out of the
     // 53 bits moves into it by itself, up to 2047, the infinity it then is.
     const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << 52) + kept;
