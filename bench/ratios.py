@@ -2,7 +2,8 @@
 """Runs the core's benchmark program several times and reports each of our routines beside
 its baseline (BM_X beside BM_X_<baseline>): the median time over the runs' medians, and
 the ratio's median and spread (lowest to highest) over the runs, since one run on a shared
-or throttled machine can be far off."""
+or throttled machine can be far off. Within a run the repetitions of all benchmarks are
+interleaved at random, so that ours and its baseline meet the same conditions."""
 
 import argparse
 import json
@@ -14,11 +15,18 @@ import sys
 def run_once(program, repetitions):
     output = subprocess.run(
         [program, f"--benchmark_repetitions={repetitions}",
+         "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         check=True, stdout=subprocess.PIPE, text=True).stdout
     return {entry["run_name"]: entry["real_time"]
             for entry in json.loads(output)["benchmarks"]
             if entry.get("aggregate_name") == "median"}
+
+
+def registered(program):
+    """The benchmarks' names in the program's order, which interleaving does not keep."""
+    return subprocess.run([program, "--benchmark_list_tests=true"], check=True,
+                          stdout=subprocess.PIPE, text=True).stdout.split()
 
 
 def pairs(names):
@@ -29,8 +37,7 @@ def pairs(names):
                 yield ours, name
 
 
-def report(runs):
-    names = list(runs[0])
+def report(names, runs):
     print(f"{len(runs)} runs; times are medians of the runs' medians, ratios ours/baseline")
     print(f"{'ours':32}{'time':>10}  {'baseline':32}{'time':>10}{'ratio':>8}  spread")
     for ours, baseline in pairs(names):
@@ -50,7 +57,7 @@ def main():
     for index in range(arguments.runs):
         print(f"run {index + 1} of {arguments.runs}", file=sys.stderr, flush=True)
         runs.append(run_once(arguments.program, arguments.repetitions))
-    report(runs)
+    report(registered(arguments.program), runs)
 
 
 if __name__ == "__main__":
