@@ -12,3 +12,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${ec_node_path})
 # the loader must use the file system instead.
 find_program(NODE_JS_EXECUTABLE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
+
+# Failures are C++ exceptions, which Emscripten does not catch unless asked to.
+set(CMAKE_CXX_FLAGS_INIT -fexceptions)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -fexceptions)
