@@ -14,6 +14,7 @@ var Page = (() => {
   const queue = [];
   let wake = null;
   let boxOpen = false;
+  let running = true;
 
   function post(kind, id = 0) {
     queue.push(kind | (id << 8));
@@ -28,6 +29,10 @@ var Page = (() => {
     while (queue.length === 0) await new Promise((resume) => { wake = resume; });
     return queue.shift();
   }
+
+  // Whether the program has handled every event and waits for the next (or for a box to
+  // close), or has ended: what a test waits for after each step.
+  const idle = () => !running || boxOpen || (queue.length === 0 && wake !== null);
 
   function element(tag, className) {
     const node = document.createElement(tag);
@@ -389,11 +394,13 @@ var Page = (() => {
   }
 
   function ended() {
+    running = false;
     const notice = document.getElementById('ended');
     if (notice) notice.hidden = false;
   }
 
   function failed(message) {
+    running = false;
     const notice = document.getElementById('failure');
     if (notice) {
       notice.textContent = message;
@@ -402,7 +409,7 @@ var Page = (() => {
   }
 
   return {
-    nextEvent, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
+    nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
     visible, bounds, text, setText, focus, focused, setHint, setDescription, setLabelledBy, click,
     showBox, decimalSeparator, setTitle, ended, failed,
   };
