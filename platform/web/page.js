@@ -168,11 +168,13 @@ var Page = (() => {
       node.textContent = text;
       node.addEventListener('click', () => post(EVENT.CLICK, id));
     } else {
-      // A label element is what assistive technology reads as a label, as on the desktop.
+      // A label element is what assistive technology reads as a label, as on the desktop;
+      // Chromium names it by its text only when told.
       node = element('label', kind === KIND.LABEL ? 'label' : 'static-text');
       const caption = element('span', 'caption-text');
       caption.textContent = text;
       node.append(caption);
+      node.setAttribute('aria-label', text);
       if (kind === KIND.STATIC_TEXT) node.tabIndex = -1;
     }
     if (!tabStop && kind !== KIND.STATIC_TEXT && kind !== KIND.LABEL) node.tabIndex = -1;
@@ -224,7 +226,10 @@ var Page = (() => {
     const { node, kind } = controls[id];
     if (kind === KIND.EDIT) node.value = value;
     else if (kind === KIND.BUTTON) node.textContent = value;
-    else node.firstChild.textContent = value;
+    else {
+      node.firstChild.textContent = value;
+      node.setAttribute('aria-label', value);
+    }
   }
 
   // Focus as the keyboard gives it: an entry entered so has its whole text selected.

@@ -119,10 +119,12 @@ class Browser {
     this.events = new Session(this, undefined);
     this.stderr = '';
     this.buffer = '';
+    this.ended = false;
     this.exited = new Promise((resolve) => child.once('exit', resolve));
     child.stderr.on('data', (data) => { this.stderr = (this.stderr + data).slice(-4000); });
     child.stdio[4].on('data', (data) => this.receive(data));
     child.once('exit', (code, signal) => {
+      this.ended = true;
       const failure = new ProtocolError(`Chromium ended (${signal || code}): ${this.stderr.trim()}`);
       for (const { reject } of this.pending.values()) reject(failure);
       this.pending.clear();
@@ -153,6 +155,7 @@ class Browser {
   }
 
   send(method, params = {}, sessionId = undefined) {
+    if (this.ended) return Promise.reject(new ProtocolError(`${method}: Chromium has ended`));
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;

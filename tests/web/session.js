@@ -55,7 +55,10 @@ class Site {
 
   async stop() {
     await this.browser.close();
-    await new Promise((resolve) => this.server.close(resolve));
+    await new Promise((resolve) => {
+      this.server.close(resolve);
+      this.server.closeAllConnections();
+    });
   }
 }
 
@@ -142,6 +145,7 @@ class User {
     let x;
     let y;
     if (typeof target === 'string') {
+      await this.evaluate(`document.querySelector(${JSON.stringify(target)})?.scrollIntoView({ block: 'nearest', inline: 'nearest' })`);
       const box = await this.box(target);
       if (box === null) throw new Error(`nothing to click: ${target}`);
       x = box.x + (at ? at.x : box.width / 2);
