@@ -1,92 +1,68 @@
 #include "calc/composition.h"
 
-#include <cfenv>
-#include <cmath>
-#include <limits>
-
 #include "calc/errors.h"
+#include "calc/extended.h"
 
 namespace calc {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the composition is defined in 64-bit-significand extended precision");
-
 namespace {
 
-constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-// Keeps the compiler from moving floating-point work across the flag tests: a value that
-// passes here is computed before this point, and work on what it gives comes after it.
-long double Settled(long double value) {
-    asm volatile("" : "+t"(value) : : "memory");
-    return value;
-}
-
-double Settled(double value) {
-    asm volatile("" : "+x"(value) : : "memory");
-    return value;
-}
-
-// Turns a raised failure flag into its exception, leaving the flags clear.
-void ThrowOnFailureFlags() {
-    const int raised = std::fetestexcept(kFailureFlags);
-    if (raised == 0) {
-        return;
+constexpr std::array<TExtended, ElementCount> ExtendedMasses = [] {
+    std::array<TExtended, ElementCount> masses{};
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        masses[i] = ExtendedFromDouble(ElementTable[i].AtomicMass).Value;
     }
-    std::feclearexcept(FE_ALL_EXCEPT);
-    if ((raised & FE_INVALID) != 0) {
-        throw EInvalidOp();
-    }
-    if ((raised & FE_DIVBYZERO) != 0) {
-        throw EZeroDivide();
-    }
+    return masses;
+}();
+
+constexpr TExtended Hundred = ExtendedFromUint64(100);
+
+constexpr TFloatFlags FailureFlags = InvalidFlag | DivideByZeroFlag | OverflowFlag;
+
+// The failure that a step's flags name: an invalid operation before a division by zero
+// before an overflow.
+[[noreturn]] void ThrowFailure(TFloatFlags flags) {
+    if ((flags & InvalidFlag) != 0) throw EInvalidOp();
+    if ((flags & DivideByZeroFlag) != 0) throw EZeroDivide();
     throw EOverflow();
 }
 
-// The arithmetic itself. With `stepwise`, the flags are tested after the molar mass and
-// after each fraction, so that the first step that fails names the failure.
-TComposition Evaluate(const std::array<double, 5>& counts, bool stepwise) {
-    std::array<long double, ElementCount> products{};
-    long double sum = 0.0L;
-    for (std::size_t i = 0; i < ElementCount; ++i) {
-        products[i] = static_cast<long double>(counts[i]) * ElementTable[i].AtomicMass;
-        sum += products[i];
-    }
-    TComposition result{};
-    result.MolarMass = Settled(static_cast<double>(sum));
-    if (stepwise) {
-        ThrowOnFailureFlags();
-    }
-    const long double molarMass = result.MolarMass;
-    for (std::size_t i = 0; i < ElementCount; ++i) {
-        result.Fractions[i] =
-            Settled(static_cast<double>(Settled(products[i]) / molarMass * 100.0L));
-        if (stepwise) {
-            ThrowOnFailureFlags();
-        }
-    }
-    return result;
+void ThrowOnFailure(TFloatFlags flags) {
+    if ((flags & FailureFlags) != 0) ThrowFailure(flags);
 }
 
 }  // namespace
 
 TComposition CalcComposition(const std::array<double, 5>& counts) {
-    // Earlier arithmetic's failure flags would be taken for ours, and must not outlive a
-    // failure either. Clearing is costly, so only when there is something to clear.
-    if (std::fetestexcept(kFailureFlags) != 0) {
-        std::feclearexcept(FE_ALL_EXCEPT);
+    // A count that is not finite has no composition; read from its bits, as nothing here
+    // computes in floating point.
+    std::array<TExtended, ElementCount> extendedCounts{};
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        extendedCounts[i] = ExtendedFromDouble(counts[i]).Value;
+        if (extendedCounts[i].Exponent() == 0x7FFF) throw EInvalidOp();
     }
-    for (double count : counts) {
-        if (!std::isfinite(count)) {
-            throw EInvalidOp();
-        }
+    std::array<TExtended, ElementCount> products{};
+    TExtended sum;
+    TFloatFlags flags = 0;
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        const TExtendedResult product = Multiply(extendedCounts[i], ExtendedMasses[i]);
+        const TExtendedResult partial = Add(sum, product.Value);
+        products[i] = product.Value;
+        sum = partial.Value;
+        flags |= product.Flags | partial.Flags;
     }
-    // Testing the flags is costly too: once for the whole, and only when that finds a
-    // failure, again step by step. The same operations raise the same flags again.
-    const TComposition result = Evaluate(counts, false);
-    if (std::fetestexcept(kFailureFlags) != 0) {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        Evaluate(counts, true);
+    const TDoubleResult molarMass = ToDouble(sum);
+    ThrowOnFailure(flags | molarMass.Flags);
+
+    TComposition result{};
+    result.MolarMass = molarMass.Value;
+    const TExtended divisor = ExtendedFromDouble(molarMass.Value).Value;
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        const TExtendedResult share = Divide(products[i], divisor);
+        const TExtendedResult percent = Multiply(share.Value, Hundred);
+        const TDoubleResult fraction = ToDouble(percent.Value);
+        ThrowOnFailure(share.Flags | percent.Flags | fraction.Flags);
+        result.Fractions[i] = fraction.Value;
     }
     return result;
 }

@@ -47,7 +47,8 @@ struct TComposition {
 ///    e.g. (1, 0, 0.125, -1, 0);
 ///  - EOverflow when the molar mass or a fraction leaves the double range.
 /// The first failing step in C..S order decides. Underflow and inexact results pass.
-/// The floating-point status flags are clear when it throws.
+/// The arithmetic is calc/extended.h's, in integers: the same results on every processor,
+/// and the floating-point unit's control word and status flags are neither read nor changed.
 TComposition CalcComposition(const std::array<double, 5>& counts);
 
 }  // namespace calc

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "calc/errors.h"
-
-// The exact fast path and the overflow bound below rely on the x87 80-bit format.
-static_assert(LDBL_MANT_DIG == 64, "long double must have a 64-bit significand");
+#include "calc/extended.h"
 
 namespace calc {
 
@@ -134,67 +131,18 @@ private:
     std::size_t position_ = 0;
 };
 
-constexpr int MaxExactPowerOfTen = 27;  // 5^27 < 2^64: 10^27 is exact in long double
-constexpr int MaxFastDigits = 19;       // 10^19 - 1 < 2^64
-
-constexpr std::array<long double, MaxExactPowerOfTen + 1> ExactPowersOfTen = [] {
-    std::array<long double, MaxExactPowerOfTen + 1> powers{};
-    long double power = 1;
-    for (long double& p : powers) {
-        p = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
-// N x 10^scale through strtold, which rounds correctly; the text has no decimal point,
-// so the locale does not matter. Infinite when beyond the extended range.
-long double ExtendedValueOfText(const CountParts& parts, std::int64_t scale) {
-    std::string text;
-    text.reserve(parts.integer.size() + parts.fraction.size() + 24);
-    text.append(parts.integer).append(parts.fraction).append("e").append(std::to_string(scale));
-    return std::strtold(text.c_str(), nullptr);
-}
-
-// The magnitude of the parts correctly rounded to long double. When N and 10^|scale|
-// are both exact, one multiplication or division rounds correctly by itself.
-long double ExtendedMagnitude(const CountParts& parts) {
-    const std::int64_t scale = static_cast<std::int64_t>(parts.exponent) -
-                               static_cast<std::int64_t>(parts.fraction.size());
-    std::uint64_t n = 0;
-    int significant = 0;
-    // Walked through pointers: copying both views at once costs a stalled 16-byte load.
-    for (const std::string_view* digits : {&parts.integer, &parts.fraction}) {
-        for (const char c : *digits) {
-            if (significant == 0 && c == '0') continue;
-            if (significant == MaxFastDigits) return ExtendedValueOfText(parts, scale);
-            n = n * 10 + static_cast<std::uint64_t>(c - '0');
-            ++significant;
-        }
-    }
-    if (n == 0) return 0;
-    if (scale == 0) return static_cast<long double>(n);
-    if (scale > MaxExactPowerOfTen || scale < -MaxExactPowerOfTen) {
-        return ExtendedValueOfText(parts, scale);
-    }
-    const long double exactN = static_cast<long double>(n);
-    return scale >= 0 ? exactN * ExactPowersOfTen[scale] : exactN / ExactPowersOfTen[-scale];
-}
-
-// 2^1024 - 2^970, halfway between DBL_MAX and 2^1024: from here on a long double rounds
-// to an infinite double.
-constexpr long double DoubleOverflowBound = 0x1.fffffffffffff8p+1023L;
-
 }  // namespace
 
 double ParseCount(std::string_view text, std::string_view separator) {
     CountParts parts;
     if (!CountScanner(text, UsableSeparator(separator)).Scan(parts)) throw EConvertError(text);
-    const long double magnitude = ExtendedMagnitude(parts);
-    if (std::isinf(magnitude)) throw EConvertError(text);
-    if (magnitude >= DoubleOverflowBound) throw EOverflow();
-    const double value = static_cast<double>(magnitude);
-    return parts.negative ? -value : value;
+    const std::int64_t scale = static_cast<std::int64_t>(parts.exponent) -
+                               static_cast<std::int64_t>(parts.fraction.size());
+    const TExtendedResult magnitude = ExtendedFromDecimal(parts.integer, parts.fraction, scale);
+    if ((magnitude.Flags & OverflowFlag) != 0) throw EConvertError(text);
+    const TDoubleResult value = ToDouble(magnitude.Value);
+    if ((value.Flags & OverflowFlag) != 0) throw EOverflow();
+    return parts.negative ? -value.Value : value.Value;
 }
 
 namespace {

@@ -17,32 +17,17 @@ namespace {
 using Counts = std::array<double, calc::ElementCount>;
 using Percentages = std::array<double, calc::ElementCount>;
 
-constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSmallestDenormal = std::numeric_limits<double>::denorm_min();
 // Half a unit of the fifth decimal: the published values are rounded to five decimals.
 constexpr double kFiveDecimals = 0.000005;
 constexpr Counts kGlucose{6, 12, 6, 0, 0};
+// Its composition in 64-bit-significand extended precision, as the x87 computes it.
+constexpr calc::TComposition kGlucoseComposition{
+    0x1.685c28f5c28f6p+7, {0x1.3ff25c3d09a21p+5, 0x1.ae80b97ff5169p+2, 0x1.aa3d8c92f7bb2p+5, 0, 0}};
 
 constexpr std::array<double, calc::ElementCount> kMasses{12.01, 1.01, 16.00, 14.01, 32.06};
-
-// The calculation written out on its own: every product and partial sum in long double, the
-// sum taken C to S, each result rounded once to double.
-calc::TComposition ExtendedReference(const Counts& c) {
-    const long double products[] = {
-        static_cast<long double>(c[0]) * kMasses[0], static_cast<long double>(c[1]) * kMasses[1],
-        static_cast<long double>(c[2]) * kMasses[2], static_cast<long double>(c[3]) * kMasses[3],
-        static_cast<long double>(c[4]) * kMasses[4]};
-    calc::TComposition reference{};
-    reference.MolarMass =
-        static_cast<double>(products[0] + products[1] + products[2] + products[3] + products[4]);
-    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-        reference.Fractions[i] = static_cast<double>(
-            products[i] / static_cast<long double>(reference.MolarMass) * 100.0L);
-    }
-    return reference;
-}
 
 void ExpectBitExact(const calc::TComposition& actual, const calc::TComposition& expected) {
     EXPECT_EQ(actual.MolarMass, expected.MolarMass) << "molar mass";
@@ -75,8 +60,9 @@ TEST(CompositionElementTable, HoldsTheFiveElementsInOrder) {
 struct TValueCase {
     const char* Name;
     Counts AtomCounts;
-    double MolarMass;       // the double nearest the decimal, compared exactly
-    Percentages Fractions;  // rounded to five decimals
+    double MolarMass;            // the double nearest the decimal, compared exactly
+    Percentages Fractions;       // rounded to five decimals
+    Percentages ExactFractions;  // as the x87 computes them, compared exactly
 };
 
 void PrintTo(const TValueCase& value, std::ostream* out) { *out << value.Name; }
@@ -87,8 +73,7 @@ TEST_P(CompositionValues, MatchExtendedPrecisionAndPublishedFigures) {
     const TValueCase& value = GetParam();
     const calc::TComposition actual = calc::CalcComposition(value.AtomCounts);
 
-    ExpectBitExact(actual, ExtendedReference(value.AtomCounts));
-    EXPECT_EQ(actual.MolarMass, value.MolarMass);
+    ExpectBitExact(actual, {value.MolarMass, value.ExactFractions});
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
         EXPECT_NEAR(actual.Fractions[i], value.Fractions[i], kFiveDecimals)
             << "fraction of " << calc::ElementTable[i].Symbol;
@@ -97,29 +82,45 @@ TEST_P(CompositionValues, MatchExtendedPrecisionAndPublishedFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compounds, CompositionValues,
-    testing::Values(TValueCase{"Glucose", kGlucose, 180.18, {39.99334, 6.72661, 53.28005, 0, 0}},
-                    TValueCase{"OneCarbon", {1, 0, 0, 0, 0}, 12.01, {100, 0, 0, 0, 0}},
-                    TValueCase{"HundredCarbons", {100, 0, 0, 0, 0}, 1201, {100, 0, 0, 0, 0}},
-                    TValueCase{"Water", {0, 2, 1, 0, 0}, 18.02, {0, 11.20977, 88.79023, 0, 0}},
-                    TValueCase{"NegativeHydrogenUnclamped",
-                               {1, -1, 0, 0, 0},
-                               11.00,
-                               {109.18182, -9.18182, 0, 0, 0}},
-                    TValueCase{"HalfHydrogen", {0, 0.5, 0, 0, 0}, 0.505, {0, 100, 0, 0, 0}},
-                    // Carbon's fraction lands one unit lower when the product is multiplied by
-                    // 100 before the division instead of after it.
-                    TValueCase{"DivisionBeforeHundred",
-                               {1, 7, 3, 2, 0},
-                               95.10,
-                               {12.62881, 7.43428, 50.47319, 29.46372, 0}},
-                    TValueCase{"FiveOfEach",
-                               {5, 5, 5, 5, 5},
-                               375.45,
-                               {15.99414, 1.34505, 21.30776, 18.65761, 42.69543}},
-                    TValueCase{"LargestFourDigitCounts",
-                               {9999, 9999, 9999, 9999, 9999},
-                               750824.91,
-                               {15.99414, 1.34505, 21.30776, 18.65761, 42.69543}}),
+    testing::Values(
+        TValueCase{"Glucose",
+                   kGlucose,
+                   180.18,
+                   {39.99334, 6.72661, 53.28005, 0, 0},
+                   kGlucoseComposition.Fractions},
+        TValueCase{"OneCarbon", {1, 0, 0, 0, 0}, 12.01, {100, 0, 0, 0, 0}, {100, 0, 0, 0, 0}},
+        TValueCase{"HundredCarbons", {100, 0, 0, 0, 0}, 1201, {100, 0, 0, 0, 0}, {100, 0, 0, 0, 0}},
+        TValueCase{"Water",
+                   {0, 2, 1, 0, 0},
+                   18.02,
+                   {0, 11.20977, 88.79023, 0, 0},
+                   {0, 0x1.66b66920acc01p+3, 0x1.632932dbea68p+6, 0, 0}},
+        TValueCase{"NegativeHydrogenUnclamped",
+                   {1, -1, 0, 0, 0},
+                   11.00,
+                   {109.18182, -9.18182, 0, 0, 0},
+                   {0x1.b4ba2e8ba2e8cp+6, -0x1.25d1745d1745dp+3, 0, 0, 0}},
+        TValueCase{"HalfHydrogen", {0, 0.5, 0, 0, 0}, 0.505, {0, 100, 0, 0, 0}, {0, 100, 0, 0, 0}},
+        // Carbon's fraction lands one unit lower when the product is multiplied by 100 before
+        // the division instead of after it.
+        TValueCase{"DivisionBeforeHundred",
+                   {1, 7, 3, 2, 0},
+                   95.10,
+                   {12.62881, 7.43428, 50.47319, 29.46372, 0},
+                   {0x1.941f39e03c4c8p+3, 0x1.dbcb3d1b302f7p+2, 0x1.93c915cdee3bdp+5,
+                    0x1.d76b682d39567p+4, 0}},
+        TValueCase{"FiveOfEach",
+                   {5, 5, 5, 5, 5},
+                   375.45,
+                   {15.99414, 1.34505, 21.30776, 18.65761, 42.69543},
+                   {0x1.ffcfff745b811p+3, 0x1.58555e0f9d44bp+0, 0x1.54ec99f61cfa8p+4,
+                    0x1.2a8592f8f15fdp+4, 0x1.55903ebae5087p+5}},
+        TValueCase{"LargestFourDigitCounts",
+                   {9999, 9999, 9999, 9999, 9999},
+                   750824.91,
+                   {15.99414, 1.34505, 21.30776, 18.65761, 42.69543},
+                   {0x1.ffcfff745b81p+3, 0x1.58555e0f9d44bp+0, 0x1.54ec99f61cfa8p+4,
+                    0x1.2a8592f8f15fdp+4, 0x1.55903ebae5087p+5}}),
     [](const testing::TestParamInfo<TValueCase>& info) { return std::string(info.param.Name); });
 
 TEST(CompositionExactness, WholeAndAbsentElementsAreExact) {
@@ -152,15 +153,15 @@ TEST(CompositionExactness, ExtendedPrecisionDiffersFromPlainDouble) {
 
 // Results below the normal range are kept as denormals, not reported.
 TEST(CompositionExactness, UnderflowPasses) {
-    for (const Counts& counts : {Counts{1e-320, 0, 0, 0, 0}, Counts{6, 12, 6, 0, 1e-320}}) {
-        SCOPED_TRACE(testing::PrintToString(counts));
-        calc::TComposition actual{};
-        ASSERT_NO_THROW(actual = calc::CalcComposition(counts));
-        ExpectBitExact(actual, ExtendedReference(counts));
-    }
-    EXPECT_EQ(std::fpclassify(calc::CalcComposition({1e-320, 0, 0, 0, 0}).MolarMass), FP_SUBNORMAL);
-    EXPECT_EQ(std::fpclassify(calc::CalcComposition({6, 12, 6, 0, 1e-320}).Fractions[4]),
-              FP_SUBNORMAL);
+    const calc::TComposition tinyCarbon = calc::CalcComposition({1e-320, 0, 0, 0, 0});
+    ExpectBitExact(tinyCarbon, {0x0.0000000005ef4p-1022, {0x1.900102d28bc63p+6, 0, 0, 0, 0}});
+    EXPECT_EQ(std::fpclassify(tinyCarbon.MolarMass), FP_SUBNORMAL);
+
+    calc::TComposition tinySulphur = kGlucoseComposition;
+    tinySulphur.Fractions[4] = 0x0.0000000008caep-1022;
+    const calc::TComposition actual = calc::CalcComposition({6, 12, 6, 0, 1e-320});
+    ExpectBitExact(actual, tinySulphur);
+    EXPECT_EQ(std::fpclassify(actual.Fractions[4]), FP_SUBNORMAL);
 }
 
 struct TFailureCase {
@@ -174,20 +175,16 @@ void PrintTo(const TFailureCase& failure, std::ostream* out) { *out << failure.N
 
 class CompositionFailures : public testing::TestWithParam<TFailureCase> {};
 
-TEST_P(CompositionFailures, ThrowWithFlagsClearAndLeaveNextCalculationWorking) {
+TEST_P(CompositionFailures, ThrowAndLeaveNextCalculationWorking) {
     const TFailureCase& failure = GetParam();
-    int flagsAfterThrow = -1;
     try {
         calc::CalcComposition(failure.AtomCounts);
         ADD_FAILURE() << "no exception";
     } catch (const calc::ECalcError& error) {
-        flagsAfterThrow = std::fetestexcept(kFailureFlags);
         EXPECT_EQ(typeid(error), *failure.Error) << "thrown: " << typeid(error).name();
         EXPECT_STREQ(error.what(), failure.Message);
     }
-    EXPECT_EQ(flagsAfterThrow, 0);
-
-    ExpectBitExact(calc::CalcComposition(kGlucose), ExtendedReference(kGlucose));
+    ExpectBitExact(calc::CalcComposition(kGlucose), kGlucoseComposition);
 }
 
 constexpr char kInvalidOp[] = "Invalid floating point operation";
@@ -233,19 +230,39 @@ INSTANTIATE_TEST_SUITE_P(
                      kInvalidOp}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
 
-// Flags left raised by earlier, unrelated arithmetic must neither fail a valid calculation nor
-// change which failure is reported, and are gone once it throws.
-TEST(CompositionStaleFlags, AreIgnoredAndClearedOnThrow) {
-    std::feraiseexcept(kFailureFlags);
-    ExpectBitExact(calc::CalcComposition(kGlucose), ExtendedReference(kGlucose));
-
-    std::feraiseexcept(kFailureFlags);
-    EXPECT_THROW(calc::CalcComposition({1, 0, 0.125, -1, 0}), calc::EZeroDivide);
-    EXPECT_EQ(std::fetestexcept(kFailureFlags), 0) << "after a computed failure";
-
-    std::feraiseexcept(kFailureFlags);
-    EXPECT_THROW(calc::CalcComposition({6, kNaN, 6, 0, 0}), calc::EInvalidOp);
-    EXPECT_EQ(std::fetestexcept(kFailureFlags), 0) << "after a count that is not finite";
+// The arithmetic neither reads nor changes the floating-point status: flags raised by other
+// code change no result and stay raised, and none is raised by a calculation, failing or not.
+TEST(CompositionFloatingPointStatus, IsNeitherReadNorChanged) {
+    std::fexcept_t saved{};
+    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    for (const bool raised : {true, false}) {
+        SCOPED_TRACE(raised ? "flags raised before" : "flags clear before");
+        if (raised) {
+            std::feraiseexcept(FE_ALL_EXCEPT);
+        } else {
+            std::feclearexcept(FE_ALL_EXCEPT);
+        }
+        const calc::TComposition glucose = calc::CalcComposition(kGlucose);
+        const int afterValue = std::fetestexcept(FE_ALL_EXCEPT);
+        std::array<const std::type_info*, 3> thrown{};
+        const std::array<Counts, 3> failing{
+            {{0, 0, 0, 0, 0}, {1, 0, 0.125, -1, 0}, {0, 0, 0, 0, 1e308}}};
+        for (std::size_t i = 0; i < failing.size(); ++i) {
+            try {
+                calc::CalcComposition(failing[i]);
+            } catch (const calc::ECalcError& error) {
+                thrown[i] = &typeid(error);
+            }
+        }
+        const int afterFailures = std::fetestexcept(FE_ALL_EXCEPT);
+        ExpectBitExact(glucose, kGlucoseComposition);
+        EXPECT_EQ(thrown, (std::array<const std::type_info*, 3>{&typeid(calc::EInvalidOp),
+                                                                &typeid(calc::EZeroDivide),
+                                                                &typeid(calc::EOverflow)}));
+        EXPECT_EQ(afterValue, raised ? FE_ALL_EXCEPT : 0);
+        EXPECT_EQ(afterFailures, raised ? FE_ALL_EXCEPT : 0);
+    }
+    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ TEST(ParseCount, ReadsValues) {
         {"many digits cancelled by the exponent", "0,00000000000000000000000000000000000000001e41",
          ",", 1},
         {"rounded twice, off correct rounding", "1e126", ",", 0x1.7a2ecc414a04p+418},
+        {"five characters rounded twice, one exact operation", "83e25", ",",
+         0x1.5747ab143e354p+89},
         {"largest double", "1,7976931348623157e308", ",", DBL_MAX},
         {"below the halfway point above the largest double", "1,7976931348623158e308", ",",
          DBL_MAX},

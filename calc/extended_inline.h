@@ -1,0 +1,286 @@
+#pragma once
+
+// The arithmetic of calc/extended.h, defined inline so that a calculation keeps its values
+// in registers. Only the common case is here, normal operands and a normal result; the
+// rest is in extended.cpp. Included by extended.h, never by itself.
+
+#include <bit>
+#include <cstdint>
+
+namespace calc::extended_detail {
+
+inline constexpr int Bias = 16383;
+inline constexpr int SpecialExponent = 0x7FFF;
+inline constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+
+// ---- Two-word integers.
+
+struct TWide {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+// a * b, from 32-bit halves: for compilers without a 128-bit integer type.
+constexpr TWide MultiplyWideInHalves(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t half = 0xFFFFFFFF;
+    const std::uint64_t aLow = a & half, aHigh = a >> 32, bLow = b & half, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & half) + (highLow & half);
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & half)};
+}
+
+// (high:low) / divisor for a divisor with its top bit set and high below it, as
+// {quotient, remainder}, in two 32-bit digits (Knuth's algorithm D): for compilers without
+// a 128-bit integer type.
+constexpr TWide DivideWideInHalves(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+    constexpr std::uint64_t half = 0xFFFFFFFF;
+    const std::uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & half;
+    // One digit of (remainder:next) / divisor, where remainder < divisor; leaves the new
+    // remainder.
+    const auto digit = [&](std::uint64_t& remainder, std::uint64_t next) {
+        std::uint64_t q = remainder / divisorHigh;
+        std::uint64_t r = remainder - q * divisorHigh;
+        while ((q >> 32) != 0 || q * divisorLow > ((r << 32) | next)) {
+            --q;
+            r += divisorHigh;
+            if ((r >> 32) != 0) break;
+        }
+        remainder = ((remainder << 32) | next) - q * divisor;
+        return q;
+    };
+    std::uint64_t remainder = high;
+    const std::uint64_t q1 = digit(remainder, low >> 32);
+    const std::uint64_t q0 = digit(remainder, low & half);
+    return {(q1 << 32) | q0, remainder};
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ using TUint128 = unsigned __int128;
+
+constexpr TWide MultiplyWide(std::uint64_t a, std::uint64_t b) {
+    const TUint128 product = static_cast<TUint128>(a) * b;
+    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+}
+
+constexpr TWide DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+    const TUint128 dividend = (static_cast<TUint128>(high) << 64) | low;
+    const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
+    return {quotient, low - quotient * divisor};
+}
+#else
+constexpr TWide MultiplyWide(std::uint64_t a, std::uint64_t b) {
+    return MultiplyWideInHalves(a, b);
+}
+
+constexpr TWide DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+    return DivideWideInHalves(high, low, divisor);
+}
+#endif
+
+// ---- Finite values taken apart.
+
+// A finite non-zero value as sign * significand * 2^(exponent - Bias - 63), the significand's
+// top bit set; a denormal's exponent is 0 or below.
+struct TFinite {
+    bool negative;
+    int exponent;
+    std::uint64_t significand;
+};
+
+// Normal: a biased exponent from 1 to 0x7FFE and the integer bit set.
+constexpr bool IsNormal(TExtended value) {
+    return static_cast<unsigned>(value.Exponent() - 1) < SpecialExponent - 1 &&
+           (value.Significand() & IntegerBit) != 0;
+}
+
+constexpr bool IsZero(TExtended value) { return value.Exponent() == 0 && value.Significand() == 0; }
+
+constexpr TFinite FiniteOf(TExtended normal) {
+    return {normal.Negative(), normal.Exponent(), normal.Significand()};
+}
+
+// RoundToExtended for an exponent at either end of the range or beyond: a result that may
+// be denormal, zero or infinite.
+TExtendedResult RoundOutOfRange(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
+
+// sign * (high + low / 2^64) * 2^(exponent - Bias - 63), high's top bit set, rounded to
+// nearest, ties to even. `low` holds the bits below the significand; its lowest bit may
+// stand for any non-zero rest.
+constexpr TExtendedResult RoundToExtended(bool negative, int exponent, std::uint64_t high,
+                                          std::uint64_t low) {
+    if (static_cast<unsigned>(exponent - 1) >= SpecialExponent - 2) {
+        return RoundOutOfRange(negative, exponent, high, low);
+    }
+    // Rounding up adds one unless below half, or at half with an even significand; a carry
+    // out of the significand leaves zero.
+    const std::uint64_t up = low > IntegerBit || (low == IntegerBit && (high & 1) != 0) ? 1 : 0;
+    const TFloatFlags flags = low != 0 ? InexactFlag : 0;
+    const std::uint64_t rounded = high + up;
+    if (rounded == 0) {
+        return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent + 1), IntegerBit),
+                flags};
+    }
+    return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent), rounded), flags};
+}
+
+// (high:low) >> count, the bits shifted out ORed into the lowest bit, so that rounding still
+// sees that something was there.
+constexpr void ShiftRightJamming(std::uint64_t& high, std::uint64_t& low, int count) {
+    if (count <= 0) return;
+    if (count < 64) {
+        const bool lost = (low << (64 - count)) != 0;
+        low = (high << (64 - count)) | (low >> count) | (lost ? 1 : 0);
+        high >>= count;
+    } else if (count < 128) {
+        const std::uint64_t kept = count == 64 ? high : high >> (count - 64);
+        const bool lost = low != 0 || (count > 64 && (high << (128 - count)) != 0);
+        low = kept | (lost ? 1 : 0);
+        high = 0;
+    } else {
+        low = (high | low) != 0 ? 1 : 0;
+        high = 0;
+    }
+}
+
+constexpr void ShiftLeft(std::uint64_t& high, std::uint64_t& low, int count) {
+    if (count == 0) return;
+    if (count < 64) {
+        high = (high << count) | (low >> (64 - count));
+        low <<= count;
+    } else {
+        high = low << (count - 64);
+        low = 0;
+    }
+}
+
+// a + b for |a| >= |b|.
+constexpr TExtendedResult AddFinite(const TFinite& a, const TFinite& b) {
+    std::uint64_t bHigh = b.significand;
+    std::uint64_t bLow = 0;
+    ShiftRightJamming(bHigh, bLow, a.exponent - b.exponent);
+    int exponent = a.exponent;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if (a.negative == b.negative) {
+        low = bLow;
+        high = a.significand + bHigh;
+        if (high < a.significand) {
+            low = (high << 63) | (low >> 1) | (low & 1);
+            high = (high >> 1) | IntegerBit;
+            ++exponent;
+        }
+    } else {
+        low = 0 - bLow;
+        high = a.significand - bHigh - (bLow != 0 ? 1 : 0);
+        if (high == 0 && low == 0) return {TExtended(), 0};
+        const int shift = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
+        ShiftLeft(high, low, shift);
+        exponent -= shift;
+    }
+    return RoundToExtended(a.negative, exponent, high, low);
+}
+
+constexpr bool MagnitudeBelow(const TFinite& a, const TFinite& b) {
+    return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
+}
+
+constexpr TExtendedResult MultiplyFinite(const TFinite& a, const TFinite& b) {
+    TWide product = MultiplyWide(a.significand, b.significand);
+    int exponent = a.exponent + b.exponent - Bias + 1;
+    if ((product.high & IntegerBit) == 0) {
+        ShiftLeft(product.high, product.low, 1);
+        --exponent;
+    }
+    return RoundToExtended(a.negative != b.negative, exponent, product.high, product.low);
+}
+
+constexpr TExtendedResult DivideFinite(const TFinite& a, const TFinite& b) {
+    int exponent = a.exponent - b.exponent + Bias;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if (a.significand >= b.significand) {
+        // 1 <= quotient < 2: 65 bits of it, the remainder for the rest.
+        const TWide q = DivideWide(a.significand - b.significand, 0, b.significand);
+        high = IntegerBit | (q.high >> 1);
+        low = (q.high << 63) | (q.low != 0 ? 1 : 0);
+    } else {
+        // 1/2 < quotient < 1: 64 bits of it, then the next bit from the remainder.
+        const TWide q = DivideWide(a.significand, 0, b.significand);
+        const bool nextBit = q.low >= b.significand - q.low;
+        const std::uint64_t rest = nextBit ? q.low - (b.significand - q.low) : q.low;
+        high = q.high;
+        low = (nextBit ? IntegerBit : 0) | (rest != 0 ? 1 : 0);
+        --exponent;
+    }
+    return RoundToExtended(a.negative != b.negative, exponent, high, low);
+}
+
+// The operations when an operand is not normal.
+TExtendedResult AddSpecial(TExtended a, TExtended b);
+TExtendedResult MultiplySpecial(TExtended a, TExtended b);
+TExtendedResult DivideSpecial(TExtended a, TExtended b);
+TDoubleResult ToDoubleSpecial(TExtended value);
+
+}  // namespace calc::extended_detail
+
+namespace calc {
+
+// Zeros are common in a calculation, so their plain cases are here too.
+inline TExtendedResult Add(TExtended a, TExtended b) {
+    using namespace extended_detail;
+    if (!IsNormal(a) || !IsNormal(b)) {
+        if (IsZero(a) && IsNormal(b)) return {b, 0};
+        if (IsZero(b) && IsNormal(a)) return {a, 0};
+        return AddSpecial(a, b);
+    }
+    const TFinite x = FiniteOf(a);
+    const TFinite y = FiniteOf(b);
+    return MagnitudeBelow(x, y) ? AddFinite(y, x) : AddFinite(x, y);
+}
+
+inline TExtendedResult Multiply(TExtended a, TExtended b) {
+    using namespace extended_detail;
+    if (!IsNormal(a) || !IsNormal(b)) {
+        if ((IsZero(a) && IsNormal(b)) || (IsZero(b) && IsNormal(a))) {
+            return {TExtended::FromBits(a.Negative() != b.Negative(), 0, 0), 0};
+        }
+        return MultiplySpecial(a, b);
+    }
+    return MultiplyFinite(FiniteOf(a), FiniteOf(b));
+}
+
+inline TExtendedResult Divide(TExtended a, TExtended b) {
+    using namespace extended_detail;
+    if (!IsNormal(a) || !IsNormal(b)) {
+        if (IsZero(a) && IsNormal(b)) {
+            return {TExtended::FromBits(a.Negative() != b.Negative(), 0, 0), 0};
+        }
+        return DivideSpecial(a, b);
+    }
+    return DivideFinite(FiniteOf(a), FiniteOf(b));
+}
+
+inline TDoubleResult ToDouble(TExtended value) {
+    using namespace extended_detail;
+    // A normal value whose double is normal too: 52 bits kept below the top one.
+    const int exponent = value.Exponent() - Bias + 1023;
+    if (static_cast<unsigned>(exponent - 1) >= 0x7FE || (value.Significand() & IntegerBit) == 0) {
+        return ToDoubleSpecial(value);
+    }
+    std::uint64_t kept = value.Significand() >> 11;
+    const std::uint64_t rest = value.Significand() & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+    // The integer bit lands in the exponent field, hence exponent - 1; a carry out of the
+    // 53 bits moves into it by itself, up to 2047, the infinity it then is.
+    const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << 52) + kept;
+    const std::uint64_t sign = value.Negative() ? IntegerBit : 0;
+    const TFloatFlags flags = rest != 0 ? InexactFlag : 0;
+    if (bits >= std::uint64_t{0x7FF} << 52) {
+        return {std::bit_cast<double>(sign | bits), flags | OverflowFlag};
+    }
+    return {std::bit_cast<double>(sign | bits), flags};
+}
+
+}  // namespace calc
