@@ -4,15 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/identity.h"
+
 namespace platform {
 class TApplication;
 }
 
 namespace app {
-
-inline constexpr std::string_view ApplicationTitle = "Элементный состав";
-/// The reverse-DNS id of the program, its desktop entry and its icon.
-inline constexpr std::string_view ApplicationId = "io.github.elementalcomposition.Calculator";
 
 /// The message of a failure as the error box shows it: with a final full stop, unless it
 /// is empty or already ends in a character that sorts at or below ".".

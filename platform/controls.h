@@ -9,9 +9,10 @@
 namespace platform {
 
 class TForm;
-/// The platform's own object behind a control (a widget, a child window); each layer
-/// defines it in its native.h.
+/// The platform's own object behind a control (a widget, a child window) and the kinds of
+/// control there are: platform/native.h.
 class TNativeControl;
+enum class TControlKind;
 
 /// The root of everything a form owns; not copyable, owned through its owner.
 class TObject {
@@ -61,29 +62,30 @@ public:
     /// The control's own visibility: true while not hidden, even before the form shows.
     bool Visible() const;
     void SetVisible(bool visible);
-    TBounds Bounds() const;
     int TabOrder() const { return tabOrder_; }
-    /// Whether Tab and Shift+Tab stop here.
-    bool TabStop() const;
-    /// Whether the focus can go here now: shown and enabled.
-    bool CanFocus() const;
+    /// Whether Tab and Shift+Tab stop here: entries and buttons do.
+    virtual bool TabStop() const { return false; }
+    /// Whether the focus can go here now: shown (the layer disables nothing).
+    bool CanFocus() const { return Visible(); }
     /// Takes the keyboard focus as Tab (forward) or Shift+Tab would give it.
     void SetFocus(bool forward);
     TForm& Owner() const { return owner_; }
     TNativeControl& Native() const { return *native_; }
-    /// The tooltip; assistive technology reads it as the description too.
+    /// The tooltip; assistive technology reads it as the description too, until the
+    /// control has a description of its own.
     void SetHint(std::string_view hint);
     /// What assistive technology says of the control beyond its name.
     void SetAccessibleDescription(std::string_view description);
 
 protected:
-    TControl(TForm& owner, std::unique_ptr<TNativeControl> native, const TControlProps& props);
+    TControl(TForm& owner, TControlKind kind, const TControlProps& props);
 
 private:
     TForm& owner_;
-    std::unique_ptr<TNativeControl> native_;
     std::string name_;
     int tabOrder_;
+    bool hasDescription_ = false;
+    std::unique_ptr<TNativeControl> native_;
 };
 
 /// A one-line entry. Entering it from the keyboard selects its whole text; a mouse click
@@ -91,6 +93,7 @@ private:
 class TEdit : public TControl {
 public:
     TEdit(TForm& owner, const TControlProps& props);
+    bool TabStop() const override { return true; }
     std::string Text() const;
     void SetText(std::string_view text);
 };
@@ -117,8 +120,9 @@ public:
 class TButton : public TControl {
 public:
     TButton(TForm& owner, const TControlProps& props);
+    bool TabStop() const override { return true; }
     std::string Caption() const;
-    /// Runs OnClick as a click of the user would.
+    /// Runs OnClick as a click of the user would; the platform calls it for the user's.
     void Click();
 
     TNotifyEvent OnClick;

@@ -1,5 +1,6 @@
-// The platform-neutral half of the form layer: the event frame, tab order and arrow
-// walking, which each platform's implementation builds on.
+// The neutral half of the forms and the application: the registry of forms, the tab order
+// and the keys that walk it, the application's life and the frame around every event. The
+// platform is asked only for what platform/native.h lists.
 
 #include "platform/forms.h"
 
@@ -7,7 +8,7 @@
 #include <exception>
 
 #include "platform/dialogs.h"
-#include "platform/layer.h"
+#include "platform/native.h"
 #include "platform/regional.h"
 
 namespace platform {
@@ -22,12 +23,40 @@ public:
     const char* what() const noexcept override { return ""; }
 };
 
-}  // namespace
-
-std::vector<TForm*>& LiveForms() {
+std::vector<TForm*>& Forms() {
     static std::vector<TForm*> forms;
     return forms;
 }
+
+bool IsMainForm(const TForm& form) {
+    return Application != nullptr && Application->MainForm() == &form;
+}
+
+// The arrow keys walk from the controls that have no caret to move.
+bool ArrowKeysWalkFrom(const TControl& control) {
+    return dynamic_cast<const TButton*>(&control) != nullptr ||
+           dynamic_cast<const TStaticText*>(&control) != nullptr;
+}
+
+}  // namespace
+
+const std::vector<TForm*>& LiveForms() { return Forms(); }
+
+TForm::TForm(const TFormProps& props) : font_(props.Font), native_(NewNativeForm(*this, props)) {
+    Forms().push_back(this);
+}
+
+TForm::~TForm() { std::erase(Forms(), this); }
+
+void TForm::Show() {
+    const bool startup = !shown_ && IsMainForm(*this);
+    shown_ = true;
+    native_->Show(startup);
+}
+
+void TForm::Close() { native_->Close(IsMainForm(*this)); }
+
+std::string TForm::Caption() const { return native_->Caption(); }
 
 void TForm::SelectNext(const TControl* current, bool forward, bool tabStopsOnly) {
     const std::size_t count = tabOrder_.size();
@@ -55,13 +84,70 @@ TControl* TForm::FirstTabStop() const {
 void TForm::Adopt(std::unique_ptr<TControl> control) { controls_.push_back(std::move(control)); }
 
 void TForm::ArrangeControls() {
+    std::vector<TNativeControl*> beneath;
     for (const auto& control : controls_) {
         if (control->TabOrder() >= 0) {
             tabOrder_.push_back(control.get());
+        } else {
+            beneath.push_back(&control->Native());
         }
     }
     std::ranges::stable_sort(tabOrder_, {}, &TControl::TabOrder);
-    ArrangeNativeControls();
+    std::vector<TNativeControl*> tabOrder;
+    for (TControl* control : tabOrder_) {
+        tabOrder.push_back(&control->Native());
+    }
+    native_->Arrange(tabOrder, beneath);
+}
+
+bool HandleKey(TForm& form, TControl* focused, TKey key) {
+    switch (key) {
+        case TKey::Tab:
+        case TKey::ShiftTab:
+            form.SelectNext(focused, key == TKey::Tab, true);
+            return true;
+        case TKey::Left:
+        case TKey::Up:
+        case TKey::Right:
+        case TKey::Down:
+            if (focused == nullptr || !ArrowKeysWalkFrom(*focused)) {
+                return false;
+            }
+            form.SelectNext(focused, key == TKey::Right || key == TKey::Down, false);
+            return true;
+        case TKey::Enter:
+            if (auto* button = dynamic_cast<TButton*>(focused)) {
+                button->Click();
+                return true;
+            }
+            return dynamic_cast<TEdit*>(focused) != nullptr;
+    }
+    return false;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : native_(NewNativeApplication(*this, argc, argv)) {
+    Application = this;
+    ReadRegionalSettings();
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    Application = nullptr;
+}
+
+void TApplication::SetTitle(std::string_view title) {
+    title_ = title;
+    native_->SetTitle(title);
+}
+
+void TApplication::SetDesktopFileName(std::string_view id) { native_->SetDesktopFileName(id); }
+
+int TApplication::Run() {
+    if (MainForm() != nullptr) {
+        MainForm()->Show();
+    }
+    return native_->Run();
 }
 
 void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) noexcept {
@@ -91,7 +177,7 @@ void TApplication::HandleException(const std::exception& failure) noexcept {
 
 void TApplication::RegionalSettingsChanged() {
     ReadRegionalSettings();
-    for (TForm* form : LiveForms()) {
+    for (TForm* form : Forms()) {
         Dispatch(form->OnRegionalSettingsChange, form);
     }
 }

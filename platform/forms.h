@@ -14,8 +14,7 @@
 
 namespace platform {
 
-/// The platform's window behind a form and the application's native side; each layer
-/// defines them in its native.h.
+/// The platform's window behind a form and the application's native side: platform/native.h.
 class TNativeForm;
 class TNativeApplication;
 
@@ -75,12 +74,14 @@ private:
     void Adopt(std::unique_ptr<TControl> control);
     /// Sorts the tab order, then lets the platform stack the controls and size the surface.
     void ArrangeControls();
-    void ArrangeNativeControls();
 
     TFont font_;
-    std::unique_ptr<TNativeForm> native_;
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<TControl*> tabOrder_;
+    bool shown_ = false;
+    // Last, so that it goes first: the window may take its controls' native objects along,
+    // and what it does as it goes still finds the form's.
+    std::unique_ptr<TNativeForm> native_;
 };
 
 template <class Form>

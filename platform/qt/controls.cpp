@@ -1,8 +1,7 @@
-#include "platform/controls.h"
-
 #include <QFontMetrics>
 
 #include "platform/forms.h"
+#include "platform/native.h"
 #include "platform/qt/widgets.h"
 
 namespace platform {
@@ -27,120 +26,107 @@ QLabel* CaptionWidget(QLabel* label, const TControlProps& props) {
     return label;
 }
 
-QLineEdit* NewEdit(const TForm& owner, const TControlProps& props) {
-    auto* edit = new TEditWidget(props.MaxLength, SurfaceOf(owner));
-    edit->setText(ToQString(props.Text));
-    Placed(edit, owner, props);
-    return edit;
-}
-
-QLabel* NewLabel(const TForm& owner, const TControlProps& props) {
-    auto* label = new TLabelWidget(SurfaceOf(owner));
-    CaptionWidget(label, props);
-    Placed(label, owner, props);
-    label->ShowCaption(label->text());
-    return label;
-}
-
-QLabel* NewStaticText(TControl& control, const TForm& owner, const TControlProps& props) {
-    auto* text = CaptionWidget(new TStaticTextWidget(control, SurfaceOf(owner)), props);
-    text->setWordWrap(true);
-    Placed(text, owner, props);
-    if (props.AutoSize) {
-        const int captionWidth = QFontMetrics(text->font()).horizontalAdvance(text->text());
-        text->resize(std::max(text->width(), captionWidth), text->height());
+class TQtEdit : public TQtControl {
+public:
+    TQtEdit(const TForm& owner, const TControlProps& props)
+        : TQtControl(new TEditWidget(props.MaxLength, SurfaceOf(owner))) {
+        Edit()->setText(ToQString(props.Text));
+        Placed(Widget, owner, props);
     }
-    return text;
-}
+    std::string Text() const override { return Edit()->text().toStdString(); }
+    void SetText(std::string_view text) override { Edit()->setText(ToQString(text)); }
+    void NameByCaption(TNativeControl&) override {}
 
-QPushButton* NewButton(TControl& control, const TForm& owner, const TControlProps& props) {
-    auto* button = new TButtonWidget(control, SurfaceOf(owner));
-    button->setText(ToQString(props.Text));
-    button->setAutoDefault(false);
-    Placed(button, owner, props);
-    return button;
-}
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(Widget); }
+};
 
-std::unique_ptr<TNativeControl> NativeOf(QWidget* widget) {
-    return std::make_unique<TNativeControl>(widget);
-}
+class TQtLabel : public TQtControl {
+public:
+    TQtLabel(const TForm& owner, const TControlProps& props)
+        : TQtControl(new TLabelWidget(SurfaceOf(owner))) {
+        CaptionWidget(Label(), props);
+        Placed(Widget, owner, props);
+        Label()->ShowCaption(Label()->text());
+    }
+    std::string Text() const override { return Label()->text().toStdString(); }
+    void SetText(std::string_view text) override { Label()->ShowCaption(ToQString(text)); }
+    void NameByCaption(TNativeControl&) override {}
+
+private:
+    TLabelWidget* Label() const { return static_cast<TLabelWidget*>(Widget); }
+};
+
+class TQtStaticText : public TQtControl {
+public:
+    TQtStaticText(TControl& control, const TForm& owner, const TControlProps& props)
+        : TQtControl(CaptionWidget(new TStaticTextWidget(control, SurfaceOf(owner)), props)) {
+        Caption()->setWordWrap(true);
+        Placed(Widget, owner, props);
+        if (props.AutoSize) {
+            const int captionWidth =
+                QFontMetrics(Widget->font()).horizontalAdvance(Caption()->text());
+            Widget->resize(std::max(Widget->width(), captionWidth), Widget->height());
+        }
+    }
+    std::string Text() const override { return Caption()->text().toStdString(); }
+    void SetText(std::string_view text) override { Caption()->setText(ToQString(text)); }
+    void NameByCaption(TNativeControl& control) override {
+        Caption()->setBuddy(static_cast<TQtControl&>(control).Widget);
+    }
+
+private:
+    QLabel* Caption() const { return static_cast<QLabel*>(Widget); }
+};
+
+class TQtButton : public TQtControl {
+public:
+    TQtButton(TControl& control, const TForm& owner, const TControlProps& props)
+        : TQtControl(new TButtonWidget(control, SurfaceOf(owner))) {
+        Button()->setText(ToQString(props.Text));
+        Button()->setAutoDefault(false);
+        Placed(Widget, owner, props);
+        QObject::connect(Button(), &QPushButton::clicked,
+                         [&control] { static_cast<TButton&>(control).Click(); });
+    }
+    std::string Text() const override { return Button()->text().toStdString(); }
+    void SetText(std::string_view text) override { Button()->setText(ToQString(text)); }
+    void NameByCaption(TNativeControl&) override {}
+
+private:
+    QPushButton* Button() const { return static_cast<QPushButton*>(Widget); }
+};
 
 }  // namespace
 
-TControl::TControl(TForm& owner, std::unique_ptr<TNativeControl> native, const TControlProps& props)
-    : owner_(owner), native_(std::move(native)), name_(props.Name), tabOrder_(props.TabOrder) {}
+bool TQtControl::Visible() const { return Widget->isVisibleTo(Widget->parentWidget()); }
 
-TControl::~TControl() = default;
+void TQtControl::SetVisible(bool visible) { Widget->setVisible(visible); }
 
-bool TControl::Visible() const {
-    const QWidget* widget = WidgetOf(*this);
-    return widget->isVisibleTo(widget->parentWidget());
+void TQtControl::Focus(bool forward) {
+    Widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
-void TControl::SetVisible(bool visible) { WidgetOf(*this)->setVisible(visible); }
+void TQtControl::SetHint(std::string_view hint) { Widget->setToolTip(ToQString(hint)); }
 
-TBounds TControl::Bounds() const {
-    const QRect box = WidgetOf(*this)->geometry();
-    return {box.x(), box.y(), box.width(), box.height()};
+void TQtControl::SetAccessibleDescription(std::string_view description) {
+    Widget->setAccessibleDescription(ToQString(description));
 }
 
-bool TControl::TabStop() const { return (WidgetOf(*this)->focusPolicy() & Qt::TabFocus) != 0; }
-
-bool TControl::CanFocus() const { return Visible() && WidgetOf(*this)->isEnabled(); }
-
-void TControl::SetFocus(bool forward) {
-    WidgetOf(*this)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind kind,
+                                                 const TControlProps& props) {
+    const TForm& owner = control.Owner();
+    switch (kind) {
+        case TControlKind::Edit:
+            return std::make_unique<TQtEdit>(owner, props);
+        case TControlKind::Label:
+            return std::make_unique<TQtLabel>(owner, props);
+        case TControlKind::StaticText:
+            return std::make_unique<TQtStaticText>(control, owner, props);
+        case TControlKind::Button:
+            return std::make_unique<TQtButton>(control, owner, props);
+    }
+    return nullptr;
 }
-
-void TControl::SetHint(std::string_view hint) { WidgetOf(*this)->setToolTip(ToQString(hint)); }
-
-void TControl::SetAccessibleDescription(std::string_view description) {
-    WidgetOf(*this)->setAccessibleDescription(ToQString(description));
-}
-
-TEdit::TEdit(TForm& owner, const TControlProps& props)
-    : TControl(owner, NativeOf(NewEdit(owner, props)), props) {}
-
-std::string TEdit::Text() const {
-    return static_cast<const QLineEdit*>(WidgetOf(*this))->text().toStdString();
-}
-
-void TEdit::SetText(std::string_view text) {
-    static_cast<QLineEdit*>(WidgetOf(*this))->setText(ToQString(text));
-}
-
-TLabel::TLabel(TForm& owner, const TControlProps& props)
-    : TControl(owner, NativeOf(NewLabel(owner, props)), props) {}
-
-std::string TLabel::Caption() const {
-    return static_cast<const QLabel*>(WidgetOf(*this))->text().toStdString();
-}
-
-void TLabel::SetCaption(std::string_view caption) {
-    static_cast<TLabelWidget*>(WidgetOf(*this))->ShowCaption(ToQString(caption));
-}
-
-TStaticText::TStaticText(TForm& owner, const TControlProps& props)
-    : TControl(owner, NativeOf(NewStaticText(*this, owner, props)), props) {}
-
-std::string TStaticText::Caption() const {
-    return static_cast<const QLabel*>(WidgetOf(*this))->text().toStdString();
-}
-
-void TStaticText::SetFocusControl(TControl& control) {
-    static_cast<QLabel*>(WidgetOf(*this))->setBuddy(WidgetOf(control));
-}
-
-TButton::TButton(TForm& owner, const TControlProps& props)
-    : TControl(owner, NativeOf(NewButton(*this, owner, props)), props) {
-    QObject::connect(static_cast<QPushButton*>(WidgetOf(*this)), &QPushButton::clicked,
-                     [this] { Application->Dispatch(OnClick, this); });
-}
-
-std::string TButton::Caption() const {
-    return static_cast<const QPushButton*>(WidgetOf(*this))->text().toStdString();
-}
-
-void TButton::Click() { static_cast<QPushButton*>(WidgetOf(*this))->click(); }
 
 }  // namespace platform

@@ -1,5 +1,3 @@
-#include "platform/dialogs.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +5,7 @@
 #include <QTextDocument>
 
 #include "platform/forms.h"
+#include "platform/native.h"
 #include "platform/qt/widgets.h"
 
 namespace platform {
@@ -39,16 +38,10 @@ void AllowForTitleBarFont() {
     QApplication::setFont(title, "QMdiSubWindowTitleBar");
 }
 
-// One application-modal box with one "OK" button, spelled so whatever the translations.
-void ShowModalBox(QMessageBox::Icon icon, std::string_view text) {
-    TMessageBox box(icon, ToQString(Application->Title()), ToQString(text));
-    box.exec();
-}
-
 }  // namespace
 
-TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text)
-    : QMessageBox(icon, title, text, QMessageBox::NoButton) {
+TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, const TForm* owner)
+    : QMessageBox(icon, title, text, QMessageBox::NoButton), owner_(owner) {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
     QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -75,16 +68,16 @@ bool TMessageBox::event(QEvent* event) {
     return handled;
 }
 
-// Centred with the frame that the box has, or else the one the main form has, which the
-// same window manager drew.
+// Centred with the frame that the box has, or else the one its owner has, which the same
+// window manager drew.
 void TMessageBox::Centre() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
     QSize frame = frameGeometry().size() - size();
-    if (frame.isEmpty() && Application->MainForm() != nullptr) {
-        const QWidget* form = WidgetOf(*Application->MainForm());
+    if (frame.isEmpty() && owner_ != nullptr) {
+        const QWidget* form = WidgetOf(*owner_);
         frame = form->frameGeometry().size() - form->size();
     }
     const QSize outer = size() + frame;
@@ -93,8 +86,13 @@ void TMessageBox::Centre() {
          area.y() + (area.height() - outer.height()) / 2);
 }
 
-void ShowNotice(std::string_view text) { ShowModalBox(QMessageBox::NoIcon, text); }
-
-void ShowErrorBox(std::string_view text) { ShowModalBox(QMessageBox::Critical, text); }
+// One application-modal box with one "OK" button, spelled so whatever the translations.
+void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+                    const TForm* owner) {
+    const QMessageBox::Icon icon =
+        kind == TMessageKind::Notice ? QMessageBox::NoIcon : QMessageBox::Critical;
+    TMessageBox box(icon, ToQString(title), ToQString(text), owner);
+    box.exec();
+}
 
 }  // namespace platform

@@ -1,18 +1,18 @@
-#include "platform/forms.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QIcon>
 
-#include "platform/layer.h"
+#include "platform/native.h"
 #include "platform/qt/native.h"
 #include "platform/qt/widgets.h"
-#include "platform/regional.h"
 
 namespace platform {
 
-class TQtApplication : public QApplication {
+namespace {
+
+// Qt announces a change of the locale to the application object.
+class TLocaleWatchingApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
@@ -24,8 +24,6 @@ protected:
         return QApplication::event(event);
     }
 };
-
-namespace {
 
 // The icon rendered from the shipped one at build time, for where the theme lacks it.
 QIcon BundledIcon() {
@@ -40,7 +38,7 @@ void UseThemeIcon() {
     if (Application == nullptr) {
         return;
     }
-    const QString& name = Application->Native().IconName;
+    const QString& name = static_cast<TQtApplication&>(Application->Native()).IconName;
     if (!name.isEmpty() && QIcon::hasThemeIcon(name)) {
         QApplication::setWindowIcon(QIcon::fromTheme(name));
     }
@@ -60,16 +58,20 @@ void CloseOnRequest(const TApplication& application) {
     }
 }
 
+QWidget* WidgetOf(const TNativeControl* control) {
+    return static_cast<const TQtControl*>(control)->Widget;
+}
+
 }  // namespace
 
-QWidget* WidgetOf(const TForm& form) { return form.Native().Window.get(); }
+QWidget* WidgetOf(const TForm& form) {
+    return static_cast<const TQtForm&>(form.Native()).Window.get();
+}
 
-TForm::TForm(const TFormProps& props)
-    : font_(props.Font), native_(std::make_unique<TNativeForm>()) {
-    native_->Window = std::make_unique<TFormWindow>(props.Width, props.Height);
+TQtForm::TQtForm(TForm& form, const TFormProps& props)
+    : Form(form), Window(std::make_unique<TFormWindow>(props.Width, props.Height)) {
     auto* surface = new TSurface;
-    native_->Surface = surface;
-    TFormWindow& window = *native_->Window;
+    Surface = surface;
     // The first form's font becomes the application's, so that no widget lays out its text
     // in a default font that the window never shows; that font alone costs start-up time.
     const QFont font = ResolveFont(props.Font);
@@ -77,97 +79,97 @@ TForm::TForm(const TFormProps& props)
         QApplication::setFont(font);
         surface->AfterFirstPaint = UseThemeIcon;
     }
-    window.setObjectName(ToQString(props.Name));
-    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window.setWindowTitle(ToQString(props.Caption));
-    window.setLayoutDirection(Qt::LeftToRight);
-    window.setFont(font);
-    window.setFrameShape(QFrame::NoFrame);
-    window.setFocusPolicy(Qt::NoFocus);
-    window.setWidgetResizable(true);
-    window.setWidget(native_->Surface);
-    window.move(props.Left, props.Top);
-    window.resize(props.ClientWidth, props.ClientHeight);
-    LiveForms().push_back(this);
+    Window->setObjectName(ToQString(props.Name));
+    Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Window->setWindowTitle(ToQString(props.Caption));
+    Window->setLayoutDirection(Qt::LeftToRight);
+    Window->setFont(font);
+    Window->setFrameShape(QFrame::NoFrame);
+    Window->setFocusPolicy(Qt::NoFocus);
+    Window->setWidgetResizable(true);
+    Window->setWidget(Surface);
+    Window->move(props.Left, props.Top);
+    Window->resize(props.ClientWidth, props.ClientHeight);
 }
 
-TForm::~TForm() { std::erase(LiveForms(), this); }
+TQtForm::~TQtForm() = default;
 
-void TForm::Show() {
-    if (const TControl* first = FirstTabStop()) {
+// X11 has no show command: `startup` changes nothing here.
+void TQtForm::Show(bool) {
+    if (const TControl* first = Form.FirstTabStop()) {
         WidgetOf(*first)->setFocus(Qt::ActiveWindowFocusReason);
     }
-    TFormWindow& window = *native_->Window;
     // The hints go on the native window before it is mapped; window managers read them then.
-    window.winId();
-    SetTitleBarHints(window);
-    window.show();
+    Window->winId();
+    SetTitleBarHints(*Window);
+    Window->show();
     // Asked for, as a window manager would give it; without one the focus would stay out.
-    window.activateWindow();
+    Window->activateWindow();
 }
 
-void TForm::Close() { native_->Window->close(); }
+// Qt ends its loop when its last window closes.
+void TQtForm::Close(bool) { Window->close(); }
 
-std::string TForm::Caption() const { return native_->Window->windowTitle().toStdString(); }
+std::string TQtForm::Caption() const { return Window->windowTitle().toStdString(); }
 
-// Stacking (labels beneath the controls with windows of their own), Qt's tab chain and
-// the scroll range, which is the extent of the controls.
-void TForm::ArrangeNativeControls() {
+// Qt's own tab chain, the stacking (the controls with windows of their own above) and the
+// scroll range, which is the extent of the controls.
+void TQtForm::Arrange(std::span<TNativeControl* const> tabOrder,
+                      std::span<TNativeControl* const> beneath) {
     QSize extent;
-    for (const auto& control : controls_) {
-        const QRect box = WidgetOf(*control)->geometry();
+    for (const auto& control : Form.Controls()) {
+        const QRect box = platform::WidgetOf(*control)->geometry();
         extent = extent.expandedTo(QSize(box.x() + box.width(), box.y() + box.height()));
     }
-    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
-        if ((*control)->TabOrder() < 0) {
-            WidgetOf(**control)->lower();
-        }
+    // Each lowered widget goes first among its siblings, the order in which Qt lists them:
+    // lowered from the last, they keep the order they were made in.
+    for (auto control = beneath.rbegin(); control != beneath.rend(); ++control) {
+        WidgetOf(*control)->lower();
     }
-    for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
-        QWidget::setTabOrder(WidgetOf(*tabOrder_[i - 1]), WidgetOf(*tabOrder_[i]));
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        QWidget::setTabOrder(WidgetOf(tabOrder[i - 1]), WidgetOf(tabOrder[i]));
     }
-    native_->Surface->setMinimumSize(extent);
+    Surface->setMinimumSize(extent);
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : native_(std::make_unique<TNativeApplication>()) {
-    StartWithoutDisplayAbort([&] { native_->Qt = std::make_unique<TQtApplication>(argc, argv); });
-    Application = this;
-    ReadRegionalSettings();
-    WatchTerminationRequests(native_->Qt.get(), [this] { CloseOnRequest(*this); });
-    WatchWindowCloseRequests(native_->Qt.get(), [this](WId window) {
-        if (MainForm() == nullptr || WidgetOf(*MainForm())->internalWinId() != window) {
+TQtApplication::TQtApplication(TApplication& application, int& argc, char** argv) {
+    StartWithoutDisplayAbort(
+        [&] { Qt = std::make_unique<TLocaleWatchingApplication>(argc, argv); });
+    WatchTerminationRequests(Qt.get(), [&application] { CloseOnRequest(application); });
+    WatchWindowCloseRequests(Qt.get(), [&application](WId window) {
+        const TForm* main = application.MainForm();
+        if (main == nullptr || WidgetOf(*main)->internalWinId() != window) {
             return false;
         }
-        CloseOnRequest(*this);
+        CloseOnRequest(application);
         return true;
     });
 }
 
-TApplication::~TApplication() {
-    forms_.clear();
-    Application = nullptr;
-}
+TQtApplication::~TQtApplication() = default;
 
-void TApplication::SetTitle(std::string_view title) {
-    title_ = title;
+void TQtApplication::SetTitle(std::string_view title) {
     QGuiApplication::setApplicationDisplayName(ToQString(title));
 }
 
-void TApplication::SetDesktopFileName(std::string_view id) {
+void TQtApplication::SetDesktopFileName(std::string_view id) {
     QGuiApplication::setDesktopFileName(ToQString(id));
     // The desktop entry names its icon by the same id; an icon theme may restyle it. Looking
     // it up costs a third of the start-up, so the bundled icon shows first and the theme's,
     // if it has one, replaces it after the first paint.
-    native_->IconName = ToQString(id);
+    IconName = ToQString(id);
     QApplication::setWindowIcon(BundledIcon());
 }
 
-int TApplication::Run() {
-    if (MainForm() != nullptr) {
-        MainForm()->Show();
-    }
-    return QApplication::exec();
+int TQtApplication::Run() { return QApplication::exec(); }
+
+std::unique_ptr<TNativeApplication> NewNativeApplication(TApplication& application, int& argc,
+                                                         char** argv) {
+    return std::make_unique<TQtApplication>(application, argc, argv);
+}
+
+std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props) {
+    return std::make_unique<TQtForm>(form, props);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // The Qt objects behind the layer's neutral classes, for this layer's own code and for
 // tests that must look at what Qt shows.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -10,37 +11,68 @@
 
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "platform/native.h"
+
+class QApplication;
 
 namespace platform {
 
 class TFormWindow;
-class TQtApplication;
 
-class TNativeControl {
+/// A widget on the form's surface, which owns it as Qt parents own their children.
+class TQtControl : public TNativeControl {
 public:
-    explicit TNativeControl(QWidget* widget) : Widget(widget) {}
-    /// Owned by the form's surface, as Qt parents own their children.
+    explicit TQtControl(QWidget* widget) : Widget(widget) {}
+
+    bool Visible() const override;
+    void SetVisible(bool visible) override;
+    void Focus(bool forward) override;
+    void SetHint(std::string_view hint) override;
+    void SetAccessibleDescription(std::string_view description) override;
+
     QWidget* const Widget;
 };
 
-class TNativeForm {
+class TQtForm : public TNativeForm {
 public:
+    TQtForm(TForm& form, const TFormProps& props);
+    ~TQtForm() override;
+
+    void Show(bool startup) override;
+    void Close(bool endsLoop) override;
+    std::string Caption() const override;
+    void Arrange(std::span<TNativeControl* const> tabOrder,
+                 std::span<TNativeControl* const> beneath) override;
+
+    TForm& Form;
     std::unique_ptr<TFormWindow> Window;
+    /// The client area, the parent of the controls; owned by the window.
     QWidget* Surface = nullptr;
 };
 
-class TNativeApplication {
+class TQtApplication : public TNativeApplication {
 public:
-    std::unique_ptr<TQtApplication> Qt;
+    TQtApplication(TApplication& application, int& argc, char** argv);
+    ~TQtApplication() override;
+
+    void SetTitle(std::string_view title) override;
+    void SetDesktopFileName(std::string_view id) override;
+    int Run() override;
+
+    std::unique_ptr<QApplication> Qt;
     /// The icon theme's name of the window icon: the desktop entry's id.
     QString IconName;
 };
 
-inline QWidget* WidgetOf(const TControl& control) { return control.Native().Widget; }
+inline QWidget* WidgetOf(const TControl& control) {
+    return static_cast<const TQtControl&>(control.Native()).Widget;
+}
 /// The form's top-level window.
 QWidget* WidgetOf(const TForm& form);
 /// The form's client area, the parent of its controls.
-inline QWidget* SurfaceOf(const TForm& form) { return form.Native().Surface; }
+inline QWidget* SurfaceOf(const TForm& form) {
+    return static_cast<const TQtForm&>(form.Native()).Surface;
+}
 
 /// Where the locale's name comes from. By default the environment, as the C library
 /// reads it (LC_ALL, then LC_NUMERIC, then LANG); tests set their own. Reads again.

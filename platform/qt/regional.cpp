@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdlib>
 
+#include "platform/native.h"
 #include "platform/qt/native.h"
 
 namespace platform {
@@ -20,36 +21,21 @@ std::string LocaleNameFromEnvironment() {
     return "C";
 }
 
-struct TRegionalSettings {
-    std::function<std::string()> LocaleName = LocaleNameFromEnvironment;
-    std::string DecimalSeparator = ".";
-};
-
-TRegionalSettings& Settings() {
-    static TRegionalSettings settings;
-    return settings;
-}
-
-// Qt's own locale data, so the answer does not depend on which locales the C library has
-// generated on this machine.
-std::string SeparatorOfLocale(const std::string& name) {
-    const QString separator = QLocale(QString::fromStdString(name)).decimalPoint();
-    const bool oneCharacter =
-        separator.size() == 1 || (separator.size() == 2 && separator.at(0).isHighSurrogate());
-    return oneCharacter ? separator.toStdString() : ".";
+std::function<std::string()>& LocaleName() {
+    static std::function<std::string()> source = LocaleNameFromEnvironment;
+    return source;
 }
 
 }  // namespace
 
-const std::string& DecimalSeparator() { return Settings().DecimalSeparator; }
-
-void ReadRegionalSettings() {
-    TRegionalSettings& settings = Settings();
-    settings.DecimalSeparator = SeparatorOfLocale(settings.LocaleName());
+// Qt's own locale data, so the answer does not depend on which locales the C library has
+// generated on this machine.
+std::string SystemDecimalSeparator() {
+    return QLocale(QString::fromStdString(LocaleName()())).decimalPoint().toStdString();
 }
 
 void SetLocaleNameSource(std::function<std::string()> source) {
-    Settings().LocaleName = std::move(source);
+    LocaleName() = std::move(source);
     ReadRegionalSettings();
 }
 

@@ -9,9 +9,11 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <array>
+#include <optional>
 #include <set>
 
 #include "platform/forms.h"
+#include "platform/native.h"
 
 namespace platform {
 
@@ -44,6 +46,24 @@ void AddFamilyIfMissing(const QString& family) {
                 return;
             }
         }
+    }
+}
+
+std::optional<TKey> FormKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return TKey::Left;
+        case Qt::Key_Up:
+            return TKey::Up;
+        case Qt::Key_Right:
+            return TKey::Right;
+        case Qt::Key_Down:
+            return TKey::Down;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return TKey::Enter;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -142,22 +162,12 @@ void TEditWidget::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
 }
 
-bool WalkOnArrowKey(TControl& control, QKeyEvent* event) {
+bool SendFormKey(TControl& control, QKeyEvent* event) {
     if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
         return false;
     }
-    switch (event->key()) {
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            control.Owner().SelectNext(&control, true, false);
-            return true;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            control.Owner().SelectNext(&control, false, false);
-            return true;
-        default:
-            return false;
-    }
+    const std::optional<TKey> key = FormKeyOf(event->key());
+    return key && HandleKey(control.Owner(), &control, *key);
 }
 
 TStaticTextWidget::TStaticTextWidget(TControl& control, QWidget* parent)
@@ -191,7 +201,7 @@ void TStaticTextWidget::paintEvent(QPaintEvent*) {
 }
 
 void TStaticTextWidget::keyPressEvent(QKeyEvent* event) {
-    if (!WalkOnArrowKey(control_, event)) {
+    if (!SendFormKey(control_, event)) {
         QLabel::keyPressEvent(event);
     }
 }
@@ -201,11 +211,7 @@ TButtonWidget::TButtonWidget(TControl& control, QWidget* parent)
 
 // Enter presses a focused button as Space does, though no button is the default.
 void TButtonWidget::keyPressEvent(QKeyEvent* event) {
-    const bool plain =
-        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        click();
-    } else if (!WalkOnArrowKey(control_, event)) {
+    if (!SendFormKey(control_, event)) {
         QPushButton::keyPressEvent(event);
     }
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/controls.h"
+#include "platform/forms.h"
 #include "platform/qt/native.h"
 
 namespace platform {
@@ -38,7 +39,8 @@ void StartWithoutDisplayAbort(const std::function<void()>& start);
 /// Esc press, wide enough for its caption, centred on the screen with its frame.
 class TMessageBox : public QMessageBox {
 public:
-    TMessageBox(Icon icon, const QString& title, const QString& text);
+    /// `owner`'s frame stands in for the box's own until the window manager has framed it.
+    TMessageBox(Icon icon, const QString& title, const QString& text, const TForm* owner);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +49,7 @@ protected:
 private:
     void Centre();
 
+    const TForm* owner_;
     bool framed_ = false;
 };
 
@@ -106,8 +109,9 @@ public:
     void ShowCaption(const QString& caption);
 };
 
-/// Arrow keys on a button or a static text walk the form's controls in tab order.
-bool WalkOnArrowKey(TControl& control, QKeyEvent* event);
+/// Hands an arrow key or Enter, unmodified or from the keypad, to the form's HandleKey;
+/// whether the form used it.
+bool SendFormKey(TControl& control, QKeyEvent* event);
 
 class TStaticTextWidget : public QLabel {
 public:

@@ -18,7 +18,7 @@ IAccPropServices* Services() {
     if (Application == nullptr) {
         return nullptr;
     }
-    TNativeApplication& native = Application->Native();
+    TWin32Application& native = NativeOf(*Application);
     if (!native.AccessibilityTried) {
         native.AccessibilityTried = true;
         native.ComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
@@ -52,7 +52,7 @@ void SetAccessibleDescription(HWND control, std::wstring_view description) {
     SetProperty(control, PROPID_ACC_DESCRIPTION, description);
 }
 
-TNativeApplication::~TNativeApplication() {
+TWin32Application::~TWin32Application() {
     if (AccessibleProperties != nullptr) {
         AccessibleProperties->Release();
     }

@@ -1,9 +1,8 @@
-#include "platform/controls.h"
-
 #include <algorithm>
 #include <array>
 
 #include "platform/forms.h"
+#include "platform/native.h"
 #include "platform/win32/window.h"
 
 namespace platform {
@@ -28,7 +27,7 @@ constexpr std::array<TWindowClass, 4> kClasses{{
 }};
 
 // A label too narrow for its caption shows the whole of it as its tooltip.
-void RefreshTooltip(TNativeForm& form, TNativeControl& control) {
+void RefreshTooltip(TWin32Form& form, TWin32Control& control) {
     std::wstring tip = control.Hint;
     if (tip.empty() && control.Kind == TControlKind::Label) {
         const std::wstring caption = WindowText(control.Handle);
@@ -41,31 +40,11 @@ void RefreshTooltip(TNativeForm& form, TNativeControl& control) {
     SetTooltip(form, control, tip);
 }
 
-std::unique_ptr<TNativeControl> NewNative(TControl& control, TForm& owner, TControlKind kind,
-                                          const TControlProps& props) {
-    auto native =
-        std::make_unique<TNativeControl>(control, kind, props, props.Font.value_or(owner.Font()));
-    const TWindowClass& windowClass = kClasses[static_cast<std::size_t>(kind)];
-    const auto id = static_cast<INT_PTR>(owner.Controls().size() + 1);
-    native->Handle = CreateWindowExW(
-        windowClass.ExStyle, windowClass.Name, Wide(props.Text).c_str(), windowClass.Style, 0, 0, 0,
-        0, HandleOf(owner), reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
-    if (native->Handle == nullptr) {
-        ThrowLastError("CreateWindowExW");
-    }
-    if (props.MaxLength > 0) {
-        // A backstop in UTF-16 units for input that bypasses the character count; the
-        // count itself is kept by the entry's own procedure.
-        SendMessageW(native->Handle, EM_LIMITTEXT, static_cast<WPARAM>(2 * props.MaxLength), 0);
-    }
-    InstallControlProc(*native);
-    PlaceControl(owner.Native(), *native);
-    return native;
-}
+TWin32Form& FormOf(const TWin32Control& control) { return NativeOf(control.Control.Owner()); }
 
 }  // namespace
 
-void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& text) {
+void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text) {
     if (form.Tooltips == nullptr && !text.empty()) {
         form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -93,8 +72,8 @@ void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& 
     control.HasTooltip = !text.empty();
 }
 
-TNativeControl::TNativeControl(TControl& control, TControlKind kind, const TControlProps& props,
-                               TFont font)
+TWin32Control::TWin32Control(TControl& control, TControlKind kind, const TControlProps& props,
+                             TFont font)
     : Control(control),
       Kind(kind),
       Designed(props.Bounds),
@@ -102,7 +81,7 @@ TNativeControl::TNativeControl(TControl& control, TControlKind kind, const TCont
       AutoSize(props.AutoSize),
       MaxLength(props.MaxLength) {}
 
-void PlaceControl(TNativeForm& form, TNativeControl& control) {
+void PlaceControl(TWin32Form& form, TWin32Control& control) {
     const HFONT font = FontFor(form, control.Font);
     SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     int width = Scaled(control.Designed.Width, form.Dpi);
@@ -120,88 +99,61 @@ void PlaceControl(TNativeForm& form, TNativeControl& control) {
     }
 }
 
-TControl::TControl(TForm& owner, std::unique_ptr<TNativeControl> native, const TControlProps& props)
-    : owner_(owner), native_(std::move(native)), name_(props.Name), tabOrder_(props.TabOrder) {}
-
-TControl::~TControl() = default;
-
-bool TControl::Visible() const {
-    return (GetWindowLongW(HandleOf(*this), GWL_STYLE) & WS_VISIBLE) != 0;
+bool TWin32Control::Visible() const {
+    return (GetWindowLongW(Handle, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void TControl::SetVisible(bool visible) {
-    ShowWindow(HandleOf(*this), visible ? SW_SHOWNA : SW_HIDE);
-}
-
-TBounds TControl::Bounds() const {
-    RECT box{};
-    GetWindowRect(HandleOf(*this), &box);
-    MapWindowPoints(nullptr, HandleOf(owner_), reinterpret_cast<POINT*>(&box), 2);
-    const TNativeForm& form = owner_.Native();
-    const auto logical = [&](LONG pixels) {
-        return MulDiv(static_cast<int>(pixels), USER_DEFAULT_SCREEN_DPI,
-                      static_cast<int>(form.Dpi));
-    };
-    return {logical(box.left + form.Scroll.x), logical(box.top + form.Scroll.y),
-            logical(box.right - box.left), logical(box.bottom - box.top)};
-}
-
-bool TControl::TabStop() const {
-    return (GetWindowLongW(HandleOf(*this), GWL_STYLE) & WS_TABSTOP) != 0;
-}
-
-bool TControl::CanFocus() const { return Visible() && IsWindowEnabled(HandleOf(*this)) != FALSE; }
+void TWin32Control::SetVisible(bool visible) { ShowWindow(Handle, visible ? SW_SHOWNA : SW_HIDE); }
 
 // Only the keyboard moves the focus this way, so the focus cues show from now on.
-void TControl::SetFocus(bool) {
-    SendMessageW(HandleOf(owner_), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-    ::SetFocus(HandleOf(*this));
+void TWin32Control::Focus(bool) {
+    SendMessageW(FormOf(*this).Window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    ::SetFocus(Handle);
 }
 
-void TControl::SetHint(std::string_view hint) {
-    native_->Hint = Wide(hint);
-    RefreshTooltip(owner_.Native(), *native_);
-    if (!native_->HasDescription) {
-        platform::SetAccessibleDescription(native_->Handle, native_->Hint);
+std::string TWin32Control::Text() const { return Utf8(WindowText(Handle)); }
+
+void TWin32Control::SetText(std::string_view text) {
+    SetWindowTextW(Handle, Wide(text).c_str());
+    if (Kind == TControlKind::Label) {
+        RefreshTooltip(FormOf(*this), *this);
     }
 }
 
-void TControl::SetAccessibleDescription(std::string_view description) {
-    native_->HasDescription = true;
-    platform::SetAccessibleDescription(native_->Handle, Wide(description));
+void TWin32Control::SetHint(std::string_view hint) {
+    Hint = Wide(hint);
+    RefreshTooltip(FormOf(*this), *this);
 }
 
-TEdit::TEdit(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewNative(*this, owner, TControlKind::Edit, props), props) {}
-
-std::string TEdit::Text() const { return Utf8(WindowText(HandleOf(*this))); }
-
-void TEdit::SetText(std::string_view text) { SetWindowTextW(HandleOf(*this), Wide(text).c_str()); }
-
-TLabel::TLabel(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewNative(*this, owner, TControlKind::Label, props), props) {}
-
-std::string TLabel::Caption() const { return Utf8(WindowText(HandleOf(*this))); }
-
-void TLabel::SetCaption(std::string_view caption) {
-    SetWindowTextW(HandleOf(*this), Wide(caption).c_str());
-    RefreshTooltip(Owner().Native(), Native());
+void TWin32Control::SetAccessibleDescription(std::string_view description) {
+    platform::SetAccessibleDescription(Handle, Wide(description));
 }
 
-TStaticText::TStaticText(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewNative(*this, owner, TControlKind::StaticText, props), props) {}
-
-std::string TStaticText::Caption() const { return Utf8(WindowText(HandleOf(*this))); }
-
-void TStaticText::SetFocusControl(TControl& control) {
-    SetAccessibleName(HandleOf(control), WindowText(HandleOf(*this)));
+void TWin32Control::NameByCaption(TNativeControl& control) {
+    SetAccessibleName(static_cast<TWin32Control&>(control).Handle, WindowText(Handle));
 }
 
-TButton::TButton(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewNative(*this, owner, TControlKind::Button, props), props) {}
-
-std::string TButton::Caption() const { return Utf8(WindowText(HandleOf(*this))); }
-
-void TButton::Click() { Application->Dispatch(OnClick, this); }
+std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind kind,
+                                                 const TControlProps& props) {
+    TForm& owner = control.Owner();
+    auto native =
+        std::make_unique<TWin32Control>(control, kind, props, props.Font.value_or(owner.Font()));
+    const TWindowClass& windowClass = kClasses[static_cast<std::size_t>(kind)];
+    const auto id = static_cast<INT_PTR>(owner.Controls().size() + 1);
+    native->Handle = CreateWindowExW(
+        windowClass.ExStyle, windowClass.Name, Wide(props.Text).c_str(), windowClass.Style, 0, 0, 0,
+        0, HandleOf(owner), reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    if (native->Handle == nullptr) {
+        ThrowLastError("CreateWindowExW");
+    }
+    if (props.MaxLength > 0) {
+        // A backstop in UTF-16 units for input that bypasses the character count; the
+        // count itself is kept by the entry's own procedure.
+        SendMessageW(native->Handle, EM_LIMITTEXT, static_cast<WPARAM>(2 * props.MaxLength), 0);
+    }
+    InstallControlProc(*native);
+    PlaceControl(NativeOf(owner), *native);
+    return native;
+}
 
 }  // namespace platform

@@ -1,10 +1,9 @@
-#include "platform/dialogs.h"
-
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/native.h"
 #include "platform/win32/window.h"
 
 namespace platform {
@@ -64,11 +63,6 @@ struct TNotice {
     std::wstring Text;
     HFONT Font = nullptr;
 };
-
-HWND MainWindow() {
-    const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
-    return main != nullptr ? HandleOf(*main) : nullptr;
-}
 
 HFONT MessageFont(UINT dpi, bool caption) {
     auto metrics = Sized<NONCLIENTMETRICSW>();
@@ -149,27 +143,32 @@ INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     });
 }
 
-}  // namespace
-
 // The OK button is the default one, and Esc or the close box give IDCANCEL, which closes
 // the notice as OK does.
-void ShowNotice(std::string_view text) {
+void ShowNotice(const std::wstring& title, std::string_view text, HWND owner) {
     TDialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 2);
     dialog.AddItem(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kNoticeTextId, kStaticAtom, L"");
     dialog.AddItem(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, kButtonAtom, L"OK");
-    TNotice notice{.Caption = Wide(Application != nullptr ? Application->Title() : std::string()),
-                   .Text = WideForDisplay(text)};
-    if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), MainWindow(), NoticeProc,
+    TNotice notice{.Caption = title, .Text = WideForDisplay(text)};
+    if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), owner, NoticeProc,
                                 reinterpret_cast<LPARAM>(&notice)) == -1) {
         ThrowLastError("DialogBoxIndirectParamW");
     }
 }
 
-// The system's message box; a NUL would end its text early, so it shows as a visible sign.
-void ShowErrorBox(std::string_view text) {
-    const std::wstring caption =
-        Wide(Application != nullptr ? Application->Title() : std::string());
-    MessageBoxW(MainWindow(), WideForDisplay(text).c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+}  // namespace
+
+// The error box is the system's message box; a NUL would end its text early, so it shows as
+// a visible sign.
+void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+                    const TForm* owner) {
+    const std::wstring caption = Wide(title);
+    const HWND window = owner != nullptr ? HandleOf(*owner) : nullptr;
+    if (kind == TMessageKind::Notice) {
+        ShowNotice(caption, text, window);
+    } else {
+        MessageBoxW(window, WideForDisplay(text).c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+    }
 }
 
 }  // namespace platform

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/layer.h"
-#include "platform/regional.h"
+#include "platform/native.h"
 #include "platform/win32/window.h"
 
 namespace platform {
@@ -26,11 +25,11 @@ SIZE FrameSize(UINT dpi) {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-TForm& FormOf(HWND window) {
-    return *reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+TWin32Form& FormOf(HWND window) {
+    return *reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-void DeleteFonts(TNativeForm& form) {
+void DeleteFonts(TWin32Form& form) {
     for (const auto& [font, handle] : form.Fonts) {
         DeleteObject(handle);
     }
@@ -39,8 +38,7 @@ void DeleteFonts(TNativeForm& form) {
 
 // Fonts, places and the outer size for a DPI; `outer` is the window's new frame when the
 // system suggests one.
-void ApplyDpi(TForm& form, UINT dpi, const RECT* outer) {
-    TNativeForm& native = form.Native();
+void ApplyDpi(TWin32Form& native, UINT dpi, const RECT* outer) {
     const std::vector<std::pair<TFont, HFONT>> old = std::move(native.Fonts);
     native.Fonts.clear();
     native.Dpi = dpi;
@@ -53,30 +51,29 @@ void ApplyDpi(TForm& form, UINT dpi, const RECT* outer) {
                      Scaled(native.DesignedClient.cy, dpi) + frame.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
-    PlaceControls(form);
+    PlaceControls(native);
     for (const auto& [font, handle] : old) {
         DeleteObject(handle);
     }
-    UpdateScrollBars(form);
+    UpdateScrollBars(native);
 }
 
 // Activation gives the focus back to the control that had it, with its selection as it
 // was; the first activation, or a focused control now hidden, starts at the first tab stop.
-void FocusOnActivation(TForm& form) {
-    TNativeForm& native = form.Native();
+void FocusOnActivation(TWin32Form& native) {
     if (native.FocusToRestore != nullptr && IsWindowVisible(native.FocusToRestore)) {
         native.RestoringFocus = true;
         SetFocus(native.FocusToRestore);
         native.RestoringFocus = false;
-    } else if (const TControl* first = form.FirstTabStop()) {
+    } else if (const TControl* first = native.Form.FirstTabStop()) {
         SetFocus(HandleOf(*first));
     }
 }
 
-void RememberFocus(TForm& form) {
+void RememberFocus(TWin32Form& native) {
     HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(form.Native().Window, focus)) {
-        form.Native().FocusToRestore = focus;
+    if (focus != nullptr && IsChild(native.Window, focus)) {
+        native.FocusToRestore = focus;
     }
 }
 
@@ -86,11 +83,11 @@ LRESULT ColourStatic(HDC dc) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND window = form.Native().Window;
+LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = form.Window;
     switch (message) {
         case WM_COMMAND: {
-            TNativeControl* control = NativeOfHandle(reinterpret_cast<HWND>(lParam));
+            TWin32Control* control = NativeOfHandle(reinterpret_cast<HWND>(lParam));
             if (control != nullptr && control->Kind == TControlKind::Button &&
                 HIWORD(wParam) == BN_CLICKED) {
                 static_cast<TButton&>(control->Control).Click();
@@ -111,7 +108,8 @@ LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_TAB) {
-                form.SelectNext(nullptr, GetKeyState(VK_SHIFT) >= 0, true);
+                HandleKey(form.Form, nullptr,
+                          GetKeyState(VK_SHIFT) < 0 ? TKey::ShiftTab : TKey::Tab);
                 return 0;
             }
             break;
@@ -130,18 +128,18 @@ LRESULT FormMessage(TForm& form, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETTINGCHANGE:
             if (lParam != 0 && wcscmp(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0 &&
-                Application != nullptr && Application->MainForm() == &form) {
+                Application != nullptr && Application->MainForm() == &form.Form) {
                 Application->RegionalSettingsChanged();
             }
             break;
         case WM_CLOSE:
-            form.Close();
+            form.Form.Close();
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
             if (wParam != FALSE) {
-                form.Close();
+                form.Form.Close();
             }
             return 0;
         default:
@@ -154,8 +152,8 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return Guarded(0, [&]() -> LRESULT {
         if (message == WM_NCCREATE) {
             auto* form =
-                static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            form->Native().Window = window;
+                static_cast<TWin32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            form->Window = window;
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
         }
         if (GetWindowLongPtrW(window, GWLP_USERDATA) == 0) {
@@ -213,7 +211,7 @@ int Scaled(int logical, UINT dpi) {
     return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
-HFONT FontFor(TNativeForm& form, const TFont& font) {
+HFONT FontFor(TWin32Form& form, const TFont& font) {
     const auto made = std::ranges::find_if(
         form.Fonts, [&](const auto& entry) { return SameFont(entry.first, font); });
     if (made != form.Fonts.end()) {
@@ -228,93 +226,84 @@ HFONT FontFor(TNativeForm& form, const TFont& font) {
     return handle;
 }
 
-TForm::TForm(const TFormProps& props)
-    : font_(props.Font), native_(std::make_unique<TNativeForm>()) {
-    RegisterFormClass();
-    const SIZE frame96 = FrameSize(USER_DEFAULT_SCREEN_DPI);
-    native_->DesignedClient = {props.Width - frame96.cx, props.Height - frame96.cy};
-    // The place is the designed one in screen pixels at any DPI, as scaling it would push
-    // the window off smaller screens; the size follows the DPI.
-    const UINT dpi = GetDpiForSystem();
-    if (CreateWindowExW(kFormExStyle, kFormClass, Wide(props.Caption).c_str(), kFormStyle,
-                        props.Left, props.Top, Scaled(props.Width, dpi), Scaled(props.Height, dpi),
-                        nullptr, nullptr, GetModuleHandleW(nullptr), this) == nullptr) {
-        ThrowLastError("CreateWindowExW");
+TWin32Form::~TWin32Form() {
+    if (IsWindow(Window)) {
+        DestroyWindow(Window);
     }
-    native_->Dpi = GetDpiForWindow(native_->Window);
-    ApplyDpi(*this, native_->Dpi, nullptr);
-    LiveForms().push_back(this);
-}
-
-TForm::~TForm() {
-    std::erase(LiveForms(), this);
-    if (IsWindow(native_->Window)) {
-        DestroyWindow(native_->Window);
-    }
-    DeleteFonts(*native_);
+    DeleteFonts(*this);
 }
 
 // The process's show command is the main form's, for its first showing only.
-void TForm::Show() {
-    const bool startup =
-        !native_->Shown && Application != nullptr && Application->MainForm() == this;
-    native_->Shown = true;
-    ShowWindow(native_->Window, startup ? StartupShowCommand() : SW_SHOWNORMAL);
-    UpdateWindow(native_->Window);
+void TWin32Form::Show(bool startup) {
+    ShowWindow(Window, startup ? StartupShowCommand() : SW_SHOWNORMAL);
+    UpdateWindow(Window);
 }
 
 // Closing the main form ends the loop, and so the program, even from inside a box's modal
 // loop: each loop ends on the quit message and passes it on to the one outside it.
-void TForm::Close() {
-    ShowWindow(native_->Window, SW_HIDE);
-    if (Application != nullptr && Application->MainForm() == this) {
+void TWin32Form::Close(bool endsLoop) {
+    ShowWindow(Window, SW_HIDE);
+    if (endsLoop) {
         PostQuitMessage(0);
     }
 }
 
-std::string TForm::Caption() const { return Utf8(WindowText(native_->Window)); }
+std::string TWin32Form::Caption() const { return Utf8(WindowText(Window)); }
 
-// Labels go beneath the controls that take the focus; the scroll range follows the
-// controls' extent.
-void TForm::ArrangeNativeControls() {
-    for (const auto& control : controls_) {
-        if (control->TabOrder() < 0) {
-            SetWindowPos(HandleOf(*control), HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
+// The dialog manager's tab order is not used: the controls' own procedure sends Tab to the
+// form's walk.
+void TWin32Form::Arrange(std::span<TNativeControl* const>,
+                         std::span<TNativeControl* const> beneath) {
+    for (TNativeControl* control : beneath) {
+        SetWindowPos(static_cast<TWin32Control*>(control)->Handle, HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     UpdateScrollBars(*this);
 }
 
-TApplication::TApplication(int&, char**) : native_(std::make_unique<TNativeApplication>()) {
-    Application = this;
+TWin32Application::TWin32Application() {
     auto classes = Sized<INITCOMMONCONTROLSEX, &INITCOMMONCONTROLSEX::dwSize>();
     classes.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
     InitCommonControlsEx(&classes);
-    ReadRegionalSettings();
 }
 
-TApplication::~TApplication() {
-    forms_.clear();
-    Application = nullptr;
-}
-
-void TApplication::SetTitle(std::string_view title) { title_ = title; }
+// The boxes have the title from the neutral half; Windows names a running program by its
+// version resource.
+void TWin32Application::SetTitle(std::string_view) {}
 
 // Windows groups a program's windows on the taskbar by its executable; there is no
 // desktop entry to name.
-void TApplication::SetDesktopFileName(std::string_view) {}
+void TWin32Application::SetDesktopFileName(std::string_view) {}
 
-int TApplication::Run() {
-    if (MainForm() != nullptr) {
-        MainForm()->Show();
-    }
+int TWin32Application::Run() {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
     return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 1;
+}
+
+std::unique_ptr<TNativeApplication> NewNativeApplication(TApplication&, int&, char**) {
+    return std::make_unique<TWin32Application>();
+}
+
+std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props) {
+    RegisterFormClass();
+    auto native = std::make_unique<TWin32Form>(form);
+    const SIZE frame96 = FrameSize(USER_DEFAULT_SCREEN_DPI);
+    native->DesignedClient = {props.Width - frame96.cx, props.Height - frame96.cy};
+    // The place is the designed one in screen pixels at any DPI, as scaling it would push
+    // the window off smaller screens; the size follows the DPI.
+    const UINT dpi = GetDpiForSystem();
+    if (CreateWindowExW(kFormExStyle, kFormClass, Wide(props.Caption).c_str(), kFormStyle,
+                        props.Left, props.Top, Scaled(props.Width, dpi), Scaled(props.Height, dpi),
+                        nullptr, nullptr, GetModuleHandleW(nullptr), native.get()) == nullptr) {
+        ThrowLastError("CreateWindowExW");
+    }
+    native->Dpi = GetDpiForWindow(native->Window);
+    ApplyDpi(*native, native->Dpi, nullptr);
+    return native;
 }
 
 }  // namespace platform

@@ -11,12 +11,12 @@ namespace {
 
 bool Held(int key) { return GetKeyState(key) < 0; }
 
-LRESULT CallClassProc(const TNativeControl& control, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CallClassProc(const TWin32Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(control.ClassProc, control.Handle, message, wParam, lParam);
 }
 
 // How many characters may still go in, the selection being replaced.
-int RoomIn(const TNativeControl& edit) {
+int RoomIn(const TWin32Control& edit) {
     const std::wstring text = WindowText(edit.Handle);
     DWORD start = 0;
     DWORD end = 0;
@@ -74,7 +74,7 @@ private:
 };
 
 // A single-line entry takes the first line of what is pasted, cut to the room left.
-LRESULT PasteWithinLimit(const TNativeControl& edit) {
+LRESULT PasteWithinLimit(const TWin32Control& edit) {
     std::wstring text = TClipboard(edit.Handle).Text();
     text.resize(std::min(text.size(), text.find_first_of(L"\r\n")));
     const std::wstring_view fitting = FirstCharacters(text, std::max(RoomIn(edit), 0));
@@ -89,7 +89,7 @@ LRESULT PasteWithinLimit(const TNativeControl& edit) {
 
 // A character beyond the limit is refused whole: the first half of a surrogate pair waits
 // for the second, and the pair goes in together or not at all.
-std::optional<LRESULT> TypedCharacter(TNativeControl& edit, wchar_t typed) {
+std::optional<LRESULT> TypedCharacter(TWin32Control& edit, wchar_t typed) {
     if (edit.MaxLength == 0 || typed < L' ' || typed == 0x7F) {
         edit.PendingHighSurrogate = 0;
         return std::nullopt;
@@ -115,33 +115,37 @@ std::optional<LRESULT> TypedCharacter(TNativeControl& edit, wchar_t typed) {
     return std::nullopt;
 }
 
-std::optional<LRESULT> KeyDown(TNativeControl& native, WPARAM key) {
-    TControl& control = native.Control;
-    const bool walks =
-        native.Kind == TControlKind::Button || native.Kind == TControlKind::StaticText;
+// The form's key for a key press, where its modifiers leave it one.
+std::optional<TKey> FormKeyOf(WPARAM key) {
     const bool plain = !Held(VK_CONTROL) && !Held(VK_MENU) && !Held(VK_SHIFT);
     switch (key) {
         case VK_TAB:
             if (Held(VK_CONTROL) || Held(VK_MENU)) {
                 return std::nullopt;
             }
-            control.Owner().SelectNext(&control, !Held(VK_SHIFT), true);
-            return 0;
-        case VK_RIGHT:
-        case VK_DOWN:
+            return Held(VK_SHIFT) ? TKey::ShiftTab : TKey::Tab;
         case VK_LEFT:
+            return plain ? std::optional(TKey::Left) : std::nullopt;
         case VK_UP:
-            if (!walks || !plain) {
-                return std::nullopt;
-            }
-            control.Owner().SelectNext(&control, key == VK_RIGHT || key == VK_DOWN, false);
-            return 0;
+            return plain ? std::optional(TKey::Up) : std::nullopt;
+        case VK_RIGHT:
+            return plain ? std::optional(TKey::Right) : std::nullopt;
+        case VK_DOWN:
+            return plain ? std::optional(TKey::Down) : std::nullopt;
         case VK_RETURN:
-            if (native.Kind == TControlKind::Button) {
-                static_cast<TButton&>(control).Click();
-                return 0;
-            }
-            return native.Kind == TControlKind::Edit ? std::optional<LRESULT>(0) : std::nullopt;
+            return TKey::Enter;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> KeyDown(TWin32Control& native, WPARAM key) {
+    TControl& control = native.Control;
+    if (const std::optional<TKey> formKey = FormKeyOf(key)) {
+        return HandleKey(control.Owner(), &control, *formKey) ? std::optional<LRESULT>(0)
+                                                              : std::nullopt;
+    }
+    switch (key) {
         case VK_INSERT:
             // Shift+Insert pastes inside the edit without a WM_PASTE of its own.
             if (native.Kind == TControlKind::Edit && Held(VK_SHIFT) && !Held(VK_CONTROL)) {
@@ -154,7 +158,7 @@ std::optional<LRESULT> KeyDown(TNativeControl& native, WPARAM key) {
     }
 }
 
-std::optional<LRESULT> Character(TNativeControl& native, wchar_t typed) {
+std::optional<LRESULT> Character(TWin32Control& native, wchar_t typed) {
     if (typed == L'\t') {
         return 0;
     }
@@ -167,7 +171,7 @@ std::optional<LRESULT> Character(TNativeControl& native, wchar_t typed) {
     return std::nullopt;
 }
 
-std::optional<LRESULT> EntryMessage(TNativeControl& edit, UINT message, WPARAM wParam,
+std::optional<LRESULT> EntryMessage(TWin32Control& edit, UINT message, WPARAM wParam,
                                     LPARAM lParam) {
     switch (message) {
         case WM_PASTE:
@@ -182,7 +186,7 @@ std::optional<LRESULT> EntryMessage(TNativeControl& edit, UINT message, WPARAM w
         case WM_SETFOCUS: {
             edit.PendingHighSurrogate = 0;
             const LRESULT result = CallClassProc(edit, message, wParam, lParam);
-            if (!edit.FocusedByMouse && !edit.Control.Owner().Native().RestoringFocus) {
+            if (!edit.FocusedByMouse && !NativeOf(edit.Control.Owner()).RestoringFocus) {
                 SendMessageW(edit.Handle, EM_SETSEL, 0, -1);
             }
             return result;
@@ -199,7 +203,7 @@ std::optional<LRESULT> EntryMessage(TNativeControl& edit, UINT message, WPARAM w
     }
 }
 
-std::optional<LRESULT> ControlMessage(TNativeControl& native, UINT message, WPARAM wParam,
+std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARAM wParam,
                                       LPARAM lParam) {
     switch (message) {
         case WM_KEYDOWN:
@@ -224,7 +228,7 @@ std::optional<LRESULT> ControlMessage(TNativeControl& native, UINT message, WPAR
 // in a window property that Wine fetches from its server for every message.
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return Guarded(0, [&] {
-        auto& native = *reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto& native = *reinterpret_cast<TWin32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         const std::optional<LRESULT> handled = ControlMessage(native, message, wParam, lParam);
         return handled ? *handled : CallClassProc(native, message, wParam, lParam);
     });
@@ -232,16 +236,16 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-void InstallControlProc(TNativeControl& control) {
+void InstallControlProc(TWin32Control& control) {
     SetWindowLongPtrW(control.Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
     control.ClassProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(control.Handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
 }
 
-TNativeControl* NativeOfHandle(HWND window) {
+TWin32Control* NativeOfHandle(HWND window) {
     const bool ours =
         GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(ControlProc);
-    return ours ? reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(window, GWLP_USERDATA))
+    return ours ? reinterpret_cast<TWin32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA))
                 : nullptr;
 }
 

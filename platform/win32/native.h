@@ -11,16 +11,25 @@
 
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "platform/native.h"
 
 struct IAccPropServices;
 
 namespace platform {
 
-enum class TControlKind { Edit, Label, StaticText, Button };
-
-class TNativeControl {
+/// A standard child window of the form: Edit, Static or Button.
+class TWin32Control : public TNativeControl {
 public:
-    TNativeControl(TControl& control, TControlKind kind, const TControlProps& props, TFont font);
+    TWin32Control(TControl& control, TControlKind kind, const TControlProps& props, TFont font);
+
+    bool Visible() const override;
+    void SetVisible(bool visible) override;
+    void Focus(bool forward) override;
+    std::string Text() const override;
+    void SetText(std::string_view text) override;
+    void SetHint(std::string_view hint) override;
+    void SetAccessibleDescription(std::string_view description) override;
+    void NameByCaption(TNativeControl& control) override;
 
     TControl& Control;
     const TControlKind Kind;
@@ -33,10 +42,8 @@ public:
     /// The class's own window procedure, which the layer's procedure passes messages on to.
     WNDPROC ClassProc = nullptr;
 
-    /// The tooltip as set by SetHint, and whether a description of its own replaces it
-    /// for assistive technology.
+    /// The tooltip as set by SetHint.
     std::wstring Hint;
-    bool HasDescription = false;
     bool HasTooltip = false;
 
     /// Typing state of an entry: the first half of a character typed as a surrogate pair,
@@ -45,12 +52,22 @@ public:
     bool FocusedByMouse = false;
 };
 
-class TNativeForm {
+/// The form's top-level window, whose client area is the controls' surface.
+class TWin32Form : public TNativeForm {
 public:
+    explicit TWin32Form(TForm& form) : Form(form) {}
+    ~TWin32Form() override;
+
+    void Show(bool startup) override;
+    void Close(bool endsLoop) override;
+    std::string Caption() const override;
+    void Arrange(std::span<TNativeControl* const> tabOrder,
+                 std::span<TNativeControl* const> beneath) override;
+
+    TForm& Form;
     HWND Window = nullptr;
     /// The tooltip window of the form's controls, made when the first tooltip is set.
     HWND Tooltips = nullptr;
-    bool Shown = false;
     UINT Dpi = USER_DEFAULT_SCREEN_DPI;
     /// The client size as designed at 96 dpi: the outer size less the frame at 96 dpi.
     SIZE DesignedClient{};
@@ -64,12 +81,14 @@ public:
     std::vector<std::pair<TFont, HFONT>> Fonts;
 };
 
-class TNativeApplication {
+class TWin32Application : public TNativeApplication {
 public:
-    TNativeApplication() = default;
-    TNativeApplication(const TNativeApplication&) = delete;
-    TNativeApplication& operator=(const TNativeApplication&) = delete;
-    ~TNativeApplication();
+    TWin32Application();
+    ~TWin32Application() override;
+
+    void SetTitle(std::string_view title) override;
+    void SetDesktopFileName(std::string_view id) override;
+    int Run() override;
 
     /// Made on first use; null when COM or oleacc is not available.
     IAccPropServices* AccessibleProperties = nullptr;
@@ -77,9 +96,16 @@ public:
     bool ComInitialized = false;
 };
 
-inline HWND HandleOf(const TControl& control) { return control.Native().Handle; }
-inline HWND HandleOf(const TForm& form) { return form.Native().Window; }
+inline TWin32Control& NativeOf(const TControl& control) {
+    return static_cast<TWin32Control&>(control.Native());
+}
+inline TWin32Form& NativeOf(const TForm& form) { return static_cast<TWin32Form&>(form.Native()); }
+inline TWin32Application& NativeOf(const TApplication& application) {
+    return static_cast<TWin32Application&>(application.Native());
+}
+inline HWND HandleOf(const TControl& control) { return NativeOf(control).Handle; }
+inline HWND HandleOf(const TForm& form) { return NativeOf(form).Window; }
 /// The layer's control behind a child window of a form, or null for any other window.
-TNativeControl* NativeOfHandle(HWND window);
+TWin32Control* NativeOfHandle(HWND window);
 
 }  // namespace platform

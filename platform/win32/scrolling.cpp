@@ -12,10 +12,9 @@ namespace {
 constexpr int kWheelLine = 20;
 
 // The extent of the controls, which the scroll range covers.
-SIZE Extent(const TForm& form) {
+SIZE Extent(const TWin32Form& native) {
     SIZE extent{};
-    const TNativeForm& native = form.Native();
-    for (const auto& control : form.Controls()) {
+    for (const auto& control : native.Form.Controls()) {
         RECT box{};
         GetWindowRect(HandleOf(*control), &box);
         MapWindowPoints(nullptr, native.Window, reinterpret_cast<POINT*>(&box), 2);
@@ -37,8 +36,7 @@ LONG SetScrollBar(HWND window, int bar, LONG extent, LONG page, LONG position) {
     return info.nPos;
 }
 
-void ScrollTo(TForm& form, int bar, LONG position) {
-    TNativeForm& native = form.Native();
+void ScrollTo(TWin32Form& native, int bar, LONG position) {
     LONG& scroll = bar == SB_HORZ ? native.Scroll.x : native.Scroll.y;
     auto info = Sized<SCROLLINFO>();
     info.fMask = SIF_POS;
@@ -47,7 +45,7 @@ void ScrollTo(TForm& form, int bar, LONG position) {
     GetScrollInfo(native.Window, bar, &info);
     if (info.nPos != scroll) {
         scroll = info.nPos;
-        PlaceControls(form);
+        PlaceControls(native);
     }
 }
 
@@ -79,22 +77,21 @@ LONG ScrollTarget(HWND window, int bar, WORD request) {
 
 }  // namespace
 
-void PlaceControls(TForm& form) {
-    for (const auto& control : form.Controls()) {
-        PlaceControl(form.Native(), control->Native());
+void PlaceControls(TWin32Form& form) {
+    for (const auto& control : form.Form.Controls()) {
+        PlaceControl(form, NativeOf(*control));
     }
 }
 
 // Scroll bars show while the client area is smaller than the controls' extent; the
 // controls keep their places on the scrolled surface. Showing one bar narrows the client
 // area for the other, so the bars are set twice.
-void UpdateScrollBars(TForm& form) {
-    TNativeForm& native = form.Native();
+void UpdateScrollBars(TWin32Form& native) {
     if (native.UpdatingScrollBars) {
         return;
     }
     native.UpdatingScrollBars = true;
-    const SIZE extent = Extent(form);
+    const SIZE extent = Extent(native);
     const POINT before = native.Scroll;
     for (int pass = 0; pass < 2; ++pass) {
         RECT client{};
@@ -106,20 +103,19 @@ void UpdateScrollBars(TForm& form) {
     }
     native.UpdatingScrollBars = false;
     if (before.x != native.Scroll.x || before.y != native.Scroll.y) {
-        PlaceControls(form);
+        PlaceControls(native);
     }
 }
 
-void Scroll(TForm& form, int bar, WORD request) {
-    ScrollTo(form, bar, ScrollTarget(form.Native().Window, bar, request));
+void Scroll(TWin32Form& form, int bar, WORD request) {
+    ScrollTo(form, bar, ScrollTarget(form.Window, bar, request));
 }
 
-void ScrollByWheel(TForm& form, int delta) {
+void ScrollByWheel(TWin32Form& form, int delta) {
     auto info = Sized<SCROLLINFO>();
     info.fMask = SIF_POS;
-    GetScrollInfo(form.Native().Window, SB_VERT, &info);
-    ScrollTo(form, SB_VERT,
-             info.nPos - delta / WHEEL_DELTA * Scaled(kWheelLine, form.Native().Dpi));
+    GetScrollInfo(form.Window, SB_VERT, &info);
+    ScrollTo(form, SB_VERT, info.nPos - delta / WHEEL_DELTA * Scaled(kWheelLine, form.Dpi));
 }
 
 }  // namespace platform

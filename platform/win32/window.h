@@ -51,25 +51,25 @@ Struct Sized() {
 
 int Scaled(int logical, UINT dpi);
 /// The form's font for `font` at the form's current DPI, made on first use.
-HFONT FontFor(TNativeForm& form, const TFont& font);
+HFONT FontFor(TWin32Form& form, const TFont& font);
 /// Puts a control at its designed place, scaled and scrolled, in its font.
-void PlaceControl(TNativeForm& form, TNativeControl& control);
+void PlaceControl(TWin32Form& form, TWin32Control& control);
 
 /// Every control at its place, and the scroll bars for the client area's size.
-void PlaceControls(TForm& form);
-void UpdateScrollBars(TForm& form);
+void PlaceControls(TWin32Form& form);
+void UpdateScrollBars(TWin32Form& form);
 /// A scroll bar's request (SB_LINEUP...) and the mouse wheel's turn.
-void Scroll(TForm& form, int bar, WORD request);
-void ScrollByWheel(TForm& form, int delta);
+void Scroll(TWin32Form& form, int bar, WORD request);
+void ScrollByWheel(TWin32Form& form, int delta);
 
 /// Sets, replaces or (for an empty text) removes the tooltip of a control.
-void SetTooltip(TNativeForm& form, TNativeControl& control, const std::wstring& text);
+void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text);
 
 /// The accessible name or description of a control, for screen readers and UI automation.
 void SetAccessibleName(HWND control, std::wstring_view name);
 void SetAccessibleDescription(HWND control, std::wstring_view description);
 
 /// Keyboard and input handling of the form's controls, installed once per control.
-void InstallControlProc(TNativeControl& control);
+void InstallControlProc(TWin32Control& control);
 
 }  // namespace platform

@@ -1,0 +1,153 @@
+#pragma once
+
+// The native interface: everything a platform provides to the form layer, and nothing more.
+//
+// The layer's classes (forms.h, controls.h, dialogs.h, regional.h) are written once, in
+// platform/*.cpp, and call the platform only through what this header declares. A platform is
+// a folder of platform/ (qt/, win32/; a web/ for the browser next) that
+//   - defines the three classes below, each derived for its toolkit, and the five functions
+//     under "Made by the platform";
+//   - calls back only into what stands under "Given to the platform";
+//   - adds its sources to the `platform` library in its CMakeLists.txt, links its toolkit
+//     PRIVATE there and INTERFACE to `platform-native`, and is chosen by platform/CMakeLists.txt.
+// Nothing else is asked of it: the registry of forms, the tab order and the arrow walk, the
+// keys that move the focus or press a button, the event frame, the dialogs' title and the
+// decimal separator's rule are the neutral half's.
+//
+// Outside platform/ only a platform's own tests, and the start-up probes, include this.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+namespace platform {
+
+// ---- Made by the platform ----------------------------------------------------------------
+
+enum class TControlKind { Edit, Label, StaticText, Button };
+
+/// The native control behind a TControl: a widget, a child window, an element. It lives as
+/// long as its TControl, but its form's native window goes first and may take the toolkit's
+/// object with it; after that only the destructor runs.
+class TNativeControl {
+public:
+    TNativeControl() = default;
+    TNativeControl(const TNativeControl&) = delete;
+    TNativeControl& operator=(const TNativeControl&) = delete;
+    virtual ~TNativeControl() = default;
+
+    /// The control's own visibility: true while not hidden, even before the form shows.
+    virtual bool Visible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    /// Takes the keyboard focus as Tab (forward) or Shift+Tab would give it: an entry
+    /// selects its whole text.
+    virtual void Focus(bool forward) = 0;
+    /// An entry's text, or the caption of a label, static text or button.
+    virtual std::string Text() const = 0;
+    /// An entry's text or a label's caption. A label too narrow for its caption shows the
+    /// whole of it as its tooltip.
+    virtual void SetText(std::string_view text) = 0;
+    /// The tooltip; an empty one is none.
+    virtual void SetHint(std::string_view hint) = 0;
+    /// What assistive technology says of the control beyond its name.
+    virtual void SetAccessibleDescription(std::string_view description) = 0;
+    /// A static text's: assistive technology names `control` by this caption.
+    virtual void NameByCaption(TNativeControl& control) = 0;
+};
+
+/// The native window behind a TForm, made before its controls.
+class TNativeForm {
+public:
+    TNativeForm() = default;
+    TNativeForm(const TNativeForm&) = delete;
+    TNativeForm& operator=(const TNativeForm&) = delete;
+    /// Destroys the window, and with it whatever of its controls' the toolkit owns.
+    virtual ~TNativeForm() = default;
+
+    /// Shows the window and activates it; the focus goes to the form's FirstTabStop() the
+    /// first time. `startup` for the main form's first showing, which takes the show
+    /// command the process was started with where the system has one.
+    virtual void Show(bool startup) = 0;
+    /// Hides the window. `endsLoop` for the main form: Run() returns then, even from inside
+    /// a modal box (a toolkit that ends its loop with its last window needs do nothing).
+    virtual void Close(bool endsLoop) = 0;
+    virtual std::string Caption() const = 0;
+    /// Once, when every control is made. `tabOrder` is the order Tab walks, for a toolkit
+    /// with a tab chain of its own; `beneath`, the controls that never take the focus, in
+    /// their order of creation, go beneath the others, and assistive technology lists them in
+    /// that order. The surface scrolls over the controls' extent.
+    virtual void Arrange(std::span<TNativeControl* const> tabOrder,
+                         std::span<TNativeControl* const> beneath) = 0;
+};
+
+/// The toolkit's side of the one TApplication: its start, its event loop and what the
+/// desktop is told of the program.
+class TNativeApplication {
+public:
+    TNativeApplication() = default;
+    TNativeApplication(const TNativeApplication&) = delete;
+    TNativeApplication& operator=(const TNativeApplication&) = delete;
+    virtual ~TNativeApplication() = default;
+
+    /// The name the desktop shows for the running program.
+    virtual void SetTitle(std::string_view title) = 0;
+    /// The desktop entry the running program belongs to, by its id.
+    virtual void SetDesktopFileName(std::string_view id) = 0;
+    /// Runs the event loop until the main form closes (or the session ends); gives the exit
+    /// code, 0 then.
+    virtual int Run() = 0;
+};
+
+/// Starts the toolkit, taking its own standard options from the command line. The close
+/// requests of the desktop (the taskbar's Close, the end of the session) close the main form,
+/// and a change of the regional settings calls Application->RegionalSettingsChanged().
+std::unique_ptr<TNativeApplication> NewNativeApplication(TApplication& application, int& argc,
+                                                         char** argv);
+/// The window of `form` as `props` design it, hidden, with the surface of the button-face
+/// colour that its controls go on; it scrolls rather than move them when made smaller.
+std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props);
+/// The standard control of `kind` on the form's surface, placed and lettered as `props` say
+/// (an absent font is the form's own), at most `props.MaxLength` characters (code points) for
+/// an entry, typed or pasted. The platform sends its keys to HandleKey and a button's click to
+/// TButton::Click. An entry entered from the keyboard selects its whole text; a mouse click
+/// only places the caret and never moves the focus to a static text.
+std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind kind,
+                                                 const TControlProps& props);
+
+enum class TMessageKind {
+    /// No icon, the word-wrapped text and one "OK" button that Enter and Esc press too, sized
+    /// to its text and centred on the screen.
+    Notice,
+    /// The system's error box: the error icon, the text and one OK button.
+    Error,
+};
+/// A modal box over `owner` (null: none), shown until it is closed. A NUL in the text shows.
+void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+                    const TForm* owner);
+
+/// The decimal separator of the user's regional settings as the system gives it, UTF-8.
+std::string SystemDecimalSeparator();
+
+// ---- Given to the platform ---------------------------------------------------------------
+
+/// Every form alive, owned by the application or not, in the order of creation.
+const std::vector<TForm*>& LiveForms();
+
+/// The keys that move the focus or press a button, as the platform reads them: Shift+Tab is
+/// ShiftTab, and the platform leaves out the presses whose modifiers make them no such key.
+enum class TKey { Tab, ShiftTab, Left, Up, Right, Down, Enter };
+
+/// What `key` does on `focused` (null: on the form, none of its controls focused): Tab and
+/// Shift+Tab go to the next and the previous visible tab stop (a toolkit that walks its own
+/// tab chain, set up by Arrange, need not send them), the arrow keys on a button or a static
+/// text to the next (Right, Down) or previous (Left, Up) visible control, tab stops or not,
+/// and Enter presses a button. Enter in an entry runs nothing. False when the key is left to
+/// the control itself: an arrow in an entry moves its caret.
+bool HandleKey(TForm& form, TControl* focused, TKey key);
+
+}  // namespace platform
