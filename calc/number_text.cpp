@@ -1,5 +1,8 @@
 #include "calc/number_text.h"
 
+#include <fmt/compile.h>
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -164,11 +167,11 @@ void DropTrailingZeros(std::string& digits) {
 // on the exact binary value.
 DecimalDigits EighteenDigits(double magnitude) {
     if (magnitude == 0) return {};
-    // "d.<17 digits>e<sign><up to 3 digits>"
+    // "d.<17 digits>e<sign><2 or 3 digits>", correctly rounded and in no locale: {fmt}, as
+    // the C++ library of Emscripten has no floating-point to_chars.
     std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                   std::chars_format::scientific, SignificantDigitCount - 1)
-                         .ptr;
+    const char* end =
+        fmt::format_to_n(buffer.data(), buffer.size(), FMT_COMPILE("{:.17e}"), magnitude).out;
     DecimalDigits result;
     result.digits.reserve(SignificantDigitCount);
     result.digits += buffer[0];

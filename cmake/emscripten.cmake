@@ -13,6 +13,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${ec_node_path})
 find_program(NODE_JS_EXECUTABLE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
 
-# Failures are C++ exceptions, which Emscripten does not catch unless asked to.
-set(CMAKE_CXX_FLAGS_INIT -fexceptions)
+# Failures are C++ exceptions, which Emscripten does not catch unless asked to. Its C++
+# library lacks std::bit_cast, which the compiler provides.
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -include ${CMAKE_CURRENT_LIST_DIR}/emscripten/libcxx-gaps.h")
 set(CMAKE_EXE_LINKER_FLAGS_INIT -fexceptions)

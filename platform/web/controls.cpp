@@ -1,84 +1,75 @@
-#include "platform/controls.h"
-
 #include <vector>
 
-#include "platform/forms.h"
 #include "platform/web/native.h"
+#include "platform/web/page.h"
 
 namespace platform {
 
 namespace {
 
-// By page id; the page numbers controls from 1.
-std::vector<TControl*>& ControlsById() {
-    static std::vector<TControl*> controls;
+// By page id; the page numbers its controls from 1.
+std::vector<TWebControl*>& ControlsById() {
+    static std::vector<TWebControl*> controls(1, nullptr);
     return controls;
 }
 
-std::unique_ptr<TNativeControl> NewControl(TForm& owner, page::TKind kind, const TControlProps& props) {
-    const bool tabStop = props.TabOrder >= 0 && kind != page::TKind::StaticText;
-    const int id = page::CreateControl(owner.Native().Id, kind, props, props.Font.value_or(owner.Font()),
-                                       tabStop);
-    return std::make_unique<TNativeControl>(id, kind, tabStop);
+page::TKind PageKind(TControlKind kind) {
+    switch (kind) {
+        case TControlKind::Edit:
+            return page::TKind::Edit;
+        case TControlKind::Label:
+            return page::TKind::Label;
+        case TControlKind::StaticText:
+            return page::TKind::StaticText;
+        case TControlKind::Button:
+            break;
+    }
+    return page::TKind::Button;
 }
 
-int IdOf(const TControl& control) { return control.Native().Id; }
+int NewElement(TControl& control, TControlKind kind, const TControlProps& props) {
+    const TForm& form = control.Owner();
+    const bool tabStop = kind == TControlKind::Edit || kind == TControlKind::Button;
+    return page::CreateControl(static_cast<const TWebForm&>(form.Native()).Id, PageKind(kind),
+                               props, props.Font.value_or(form.Font()), tabStop);
+}
 
 }  // namespace
 
-TControl* ControlOfId(int id) {
-    const std::vector<TControl*>& controls = ControlsById();
+TWebControl* ControlOfId(int id) {
+    const std::vector<TWebControl*>& controls = ControlsById();
     return id > 0 && static_cast<std::size_t>(id) < controls.size() ? controls[id] : nullptr;
 }
 
-TControl::TControl(TForm& owner, std::unique_ptr<TNativeControl> native, const TControlProps& props)
-    : owner_(owner), native_(std::move(native)), name_(props.Name), tabOrder_(props.TabOrder) {
-    std::vector<TControl*>& controls = ControlsById();
-    if (controls.size() <= static_cast<std::size_t>(native_->Id)) {
-        controls.resize(static_cast<std::size_t>(native_->Id) + 1, nullptr);
+TWebControl::TWebControl(TControl& control, TControlKind kind, const TControlProps& props)
+    : Control(control), Id(NewElement(control, kind, props)) {
+    std::vector<TWebControl*>& controls = ControlsById();
+    if (controls.size() <= static_cast<std::size_t>(Id)) {
+        controls.resize(static_cast<std::size_t>(Id) + 1, nullptr);
     }
-    controls[native_->Id] = this;
+    controls[Id] = this;
 }
 
-TControl::~TControl() { ControlsById()[native_->Id] = nullptr; }
+TWebControl::~TWebControl() { ControlsById()[Id] = nullptr; }
 
-bool TControl::Visible() const { return page::Visible(IdOf(*this)); }
-void TControl::SetVisible(bool visible) { page::SetVisible(IdOf(*this), visible); }
-TBounds TControl::Bounds() const { return page::Bounds(IdOf(*this)); }
-bool TControl::TabStop() const { return native_->TabStop; }
-bool TControl::CanFocus() const { return Visible(); }
-void TControl::SetFocus(bool) { page::Focus(IdOf(*this)); }
-void TControl::SetHint(std::string_view hint) { page::SetHint(IdOf(*this), hint); }
+bool TWebControl::Visible() const { return page::Visible(Id); }
+void TWebControl::SetVisible(bool visible) { page::SetVisible(Id, visible); }
+void TWebControl::Focus(bool) { page::Focus(Id); }
+std::string TWebControl::Text() const { return page::Text(Id); }
+void TWebControl::SetText(std::string_view text) { page::SetText(Id, text); }
+void TWebControl::SetHint(std::string_view hint) { page::SetHint(Id, hint); }
 
-void TControl::SetAccessibleDescription(std::string_view description) {
-    page::SetDescription(IdOf(*this), description);
+void TWebControl::SetAccessibleDescription(std::string_view description) {
+    page::SetDescription(Id, description);
 }
 
-TEdit::TEdit(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewControl(owner, page::TKind::Edit, props), props) {}
-
-std::string TEdit::Text() const { return page::Text(IdOf(*this)); }
-void TEdit::SetText(std::string_view text) { page::SetText(IdOf(*this), text); }
-
-TLabel::TLabel(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewControl(owner, page::TKind::Label, props), props) {}
-
-std::string TLabel::Caption() const { return page::Text(IdOf(*this)); }
-void TLabel::SetCaption(std::string_view caption) { page::SetText(IdOf(*this), caption); }
-
-TStaticText::TStaticText(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewControl(owner, page::TKind::StaticText, props), props) {}
-
-std::string TStaticText::Caption() const { return page::Text(IdOf(*this)); }
-
-void TStaticText::SetFocusControl(TControl& control) {
-    page::SetLabelledBy(IdOf(control), IdOf(*this));
+void TWebControl::NameByCaption(TNativeControl& control) {
+    page::SetLabelledBy(static_cast<TWebControl&>(control).Id, Id);
 }
 
-TButton::TButton(TForm& owner, const TControlProps& props)
-    : TControl(owner, NewControl(owner, page::TKind::Button, props), props) {}
-
-std::string TButton::Caption() const { return page::Text(IdOf(*this)); }
-void TButton::Click() { Application->Dispatch(OnClick, this); }
+std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind kind,
+                                                 const TControlProps& props) {
+    return std::make_unique<TWebControl>(control, kind, props);
+}
 
 }  // namespace platform

@@ -1,12 +1,14 @@
-#include "platform/dialogs.h"
-
-#include "platform/forms.h"
+#include "platform/native.h"
 #include "platform/web/page.h"
 
 namespace platform {
 
-void ShowNotice(std::string_view text) { page::ShowBox(false, Application->Title(), text); }
+// A modal dialog over the page, centred on the form; the page answers while it waits.
+void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+                    const TForm*) {
+    page::ShowBox(kind == TMessageKind::Error, title, text);
+}
 
-void ShowErrorBox(std::string_view text) { page::ShowBox(true, Application->Title(), text); }
+std::string SystemDecimalSeparator() { return page::DecimalSeparator(); }
 
 }  // namespace platform

@@ -1,30 +1,28 @@
-#include "platform/forms.h"
-
-#include "platform/layer.h"
-#include "platform/regional.h"
 #include "platform/web/native.h"
+#include "platform/web/page.h"
 
 namespace platform {
 
 namespace {
 
-// One event of the page's queue, taken by the loop as a desktop's loop takes a message.
-void HandleEvent(const page::TEvent& event, TForm& mainForm) {
-    TControl* control = ControlOfId(event.Control);
-    TForm& form = control != nullptr ? control->Owner() : mainForm;
+TWebApplication* WebApplication = nullptr;
+
+// One event of the page's queue, handled as a desktop handles a message.
+void Handle(const page::TEvent& event) {
+    TWebControl* control = ControlOfId(event.Control);
     switch (event.Kind) {
         case page::TEventKind::Click:
-            if (auto* button = dynamic_cast<TButton*>(control)) {
-                Application->Dispatch(button->OnClick, button);
+            if (auto* button =
+                    control != nullptr ? dynamic_cast<TButton*>(&control->Control) : nullptr) {
+                button->Click();
             }
             break;
-        case page::TEventKind::Tab:
-        case page::TEventKind::BackTab:
-            form.SelectNext(control, event.Kind == page::TEventKind::Tab, true);
-            break;
-        case page::TEventKind::Next:
-        case page::TEventKind::Previous:
-            form.SelectNext(control, event.Kind == page::TEventKind::Next, false);
+        case page::TEventKind::Key:
+            if (control != nullptr) {
+                HandleKey(control->Control.Owner(), &control->Control, event.Key);
+            } else if (Application != nullptr && Application->MainForm() != nullptr) {
+                HandleKey(*Application->MainForm(), nullptr, event.Key);
+            }
             break;
         case page::TEventKind::Regional:
             Application->RegionalSettingsChanged();
@@ -34,57 +32,61 @@ void HandleEvent(const page::TEvent& event, TForm& mainForm) {
 
 }  // namespace
 
-TForm::TForm(const TFormProps& props)
-    : font_(props.Font), native_(std::make_unique<TNativeForm>()) {
-    native_->Id = page::CreateForm(props.Name, props.Caption, props.Width, props.Height, props.Font);
-    native_->Caption = props.Caption;
-    LiveForms().push_back(this);
-}
+TWebForm::TWebForm(TForm& form, const TFormProps& props)
+    : Form(form),
+      Id(page::CreateForm(props.Name, props.Caption, props.Width, props.Height, props.Font)),
+      Title(props.Caption) {}
 
-TForm::~TForm() { std::erase(LiveForms(), this); }
+TWebForm::~TWebForm() { page::CloseForm(Id); }
 
-void TForm::Show() {
-    page::ShowForm(native_->Id);
-    if (const TControl* first = FirstTabStop()) {
-        page::Focus(first->Native().Id);
+void TWebForm::Show(bool) {
+    const bool first = !page::FormShown(Id);
+    page::ShowForm(Id);
+    if (first) {
+        if (TControl* control = Form.FirstTabStop()) {
+            control->SetFocus(true);
+        }
     }
 }
 
-void TForm::Close() { page::CloseForm(native_->Id); }
-
-std::string TForm::Caption() const { return native_->Caption; }
-
-void TForm::ArrangeNativeControls() { page::ArrangeForm(native_->Id); }
-
-TApplication::TApplication(int&, char**) : native_(std::make_unique<TNativeApplication>()) {
-    Application = this;
-    ReadRegionalSettings();
+// The page cannot close itself: the form goes, and the page says that the program ended.
+void TWebForm::Close(bool endsLoop) {
+    page::CloseForm(Id);
+    if (endsLoop && WebApplication != nullptr) {
+        WebApplication->LoopEnded = true;
+    }
 }
 
-TApplication::~TApplication() {
-    forms_.clear();
-    Application = nullptr;
+std::string TWebForm::Caption() const { return Title; }
+
+// The page walks the tab order through HandleKey and stacks the labels by their style, so
+// only the surface is left: as large as its controls' extent.
+void TWebForm::Arrange(std::span<TNativeControl* const>, std::span<TNativeControl* const>) {
+    page::ArrangeForm(Id);
 }
 
-void TApplication::SetTitle(std::string_view title) {
-    title_ = title;
-    page::SetTitle(title);
-}
+TWebApplication::TWebApplication() { WebApplication = this; }
+
+TWebApplication::~TWebApplication() { WebApplication = nullptr; }
+
+void TWebApplication::SetTitle(std::string_view title) { page::SetTitle(title); }
 
 // A page belongs to no desktop entry; its web app manifest names it.
-void TApplication::SetDesktopFileName(std::string_view) {}
+void TWebApplication::SetDesktopFileName(std::string_view) {}
 
-// The page's events one at a time until the main form closes, as a desktop's loop runs.
-int TApplication::Run() {
-    TForm* mainForm = MainForm();
-    if (mainForm == nullptr) {
-        return 0;
-    }
-    mainForm->Show();
-    while (page::FormShown(mainForm->Native().Id)) {
-        HandleEvent(page::NextEvent(), *mainForm);
+int TWebApplication::Run() {
+    while (!LoopEnded) {
+        Handle(page::NextEvent());
     }
     return 0;
+}
+
+std::unique_ptr<TNativeApplication> NewNativeApplication(TApplication&, int&, char**) {
+    return std::make_unique<TWebApplication>();
+}
+
+std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props) {
+    return std::make_unique<TWebForm>(form, props);
 }
 
 }  // namespace platform

@@ -8,17 +8,20 @@
 #include <string_view>
 
 #include "platform/controls.h"
+#include "platform/native.h"
 
 namespace platform::page {
 
 enum class TKind { Edit = 0, Label = 1, StaticText = 2, Button = 3 };
 
-/// What the page's event queue hands the event loop: the kind, and the control it concerns
-/// (0 for none).
-enum class TEventKind { Click = 1, Tab = 2, BackTab = 3, Next = 4, Previous = 5, Regional = 6 };
+/// What the page's event queue hands the event loop: a button's click, a key that moves the
+/// focus or presses a button, or a change of the browser's language; the control it concerns
+/// (0 for none, the focus elsewhere).
+enum class TEventKind { Click = 1, Key = 2, Regional = 3 };
 struct TEvent {
     TEventKind Kind;
     int Control;
+    TKey Key;
 };
 
 /// A CSS font for the definition's font: the em height in CSS pixels, which are the
@@ -33,7 +36,8 @@ bool FormShown(int form);
 /// Sizes the form's surface to its controls' extent.
 void ArrangeForm(int form);
 
-int CreateControl(int form, TKind kind, const TControlProps& props, const TFont& font, bool tabStop);
+int CreateControl(int form, TKind kind, const TControlProps& props, const TFont& font,
+                  bool tabStop);
 void SetVisible(int control, bool visible);
 bool Visible(int control);
 TBounds Bounds(int control);

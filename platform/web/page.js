@@ -6,8 +6,10 @@
 
 var Page = (() => {
   const KIND = { EDIT: 0, LABEL: 1, STATIC_TEXT: 2, BUTTON: 3 };
-  // What the event loop is told, in the low byte; the control's id above it.
-  const EVENT = { CLICK: 1, TAB: 2, BACK_TAB: 3, NEXT: 4, PREVIOUS: 5, REGIONAL: 6 };
+  // What the event loop is told, in the low four bits; a key in the next four (the layer's
+  // TKey); the control's id above them.
+  const EVENT = { CLICK: 1, KEY: 2, REGIONAL: 3 };
+  const KEY = { Tab: 0, ShiftTab: 1, ArrowLeft: 2, ArrowUp: 3, ArrowRight: 4, ArrowDown: 5, Enter: 6 };
 
   const controls = [null];  // by id; 0 is no control
   const forms = [null];
@@ -16,8 +18,8 @@ var Page = (() => {
   let boxOpen = false;
   let running = true;
 
-  function post(kind, id = 0) {
-    queue.push(kind | (id << 8));
+  function post(kind, id = 0, key = 0) {
+    queue.push(kind | (key << 4) | (id << 8));
     if (wake) {
       const resume = wake;
       wake = null;
@@ -41,6 +43,18 @@ var Page = (() => {
   }
 
   const codePoints = (text) => Array.from(text).length;
+
+  // Texts to and from the program's memory, as UTF-8 with their length.
+  const decoder = new TextDecoder();
+  const encoder = new TextEncoder();
+  const fromC = (data, size) => (size > 0 ? decoder.decode(HEAPU8.subarray(data, data + size)) : '');
+  function toC(text, data, size) {
+    const bytes = encoder.encode(text);
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAP32[data >> 2] = copy;
+    HEAP32[size >> 2] = bytes.length;
+  }
 
   // ---- forms
 
@@ -229,6 +243,11 @@ var Page = (() => {
     else {
       node.firstChild.textContent = value;
       node.setAttribute('aria-label', value);
+      // A label too narrow for its caption shows the whole of it as its tooltip.
+      if (kind === KIND.LABEL) {
+        if (node.scrollWidth > node.clientWidth) node.title = value;
+        else node.removeAttribute('title');
+      }
     }
   }
 
@@ -268,23 +287,23 @@ var Page = (() => {
     nodeOf(id).click();
   }
 
-  // ---- the keyboard: Tab and the arrow keys walk the form in its tab order, which the
-  // program knows; Enter in an entry runs nothing, as no entry is in an HTML form.
+  // ---- the keyboard: the keys that move the focus or press a button go to the program,
+  // which walks the form's tab order; an entry keeps its arrow keys for its caret. The
+  // decision is the browser's to have at once, the walk the program's to make next.
 
   document.addEventListener('keydown', (event) => {
     if (boxOpen || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
     if (!forms.some((form) => form && form.shown)) return;
     const id = focused();
-    if (event.key === 'Tab') {
-      event.preventDefault();
-      post(event.shiftKey ? EVENT.BACK_TAB : EVENT.TAB, id);
-      return;
-    }
-    const walks = { ArrowRight: EVENT.NEXT, ArrowDown: EVENT.NEXT, ArrowLeft: EVENT.PREVIOUS, ArrowUp: EVENT.PREVIOUS };
-    if (id !== 0 && walks[event.key] && controls[id].kind !== KIND.EDIT && !event.shiftKey) {
-      event.preventDefault();
-      post(walks[event.key], id);
-    }
+    const kind = id !== 0 ? controls[id].kind : null;
+    let key;
+    if (event.key === 'Tab') key = event.shiftKey ? KEY.ShiftTab : KEY.Tab;
+    else if (event.shiftKey) return;
+    else if (event.key === 'Enter') key = KEY.Enter;
+    else if (event.key in KEY && kind !== KIND.EDIT) key = KEY[event.key];
+    else return;
+    event.preventDefault();
+    post(EVENT.KEY, id, key);
   }, true);
 
   // ---- the boxes
@@ -321,7 +340,8 @@ var Page = (() => {
       if (error) body.append(stopIcon());
       const text = element('p', 'box-text');
       text.id = 'box-text';
-      text.textContent = message;
+      // A NUL shows, as its symbol.
+      text.textContent = message.replace(/\0/g, '\u2400');
       body.append(text);
       const buttons = element('div', 'box-buttons');
       const ok = element('button', 'button');
@@ -414,7 +434,7 @@ var Page = (() => {
   }
 
   return {
-    nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
+    fromC, toC, nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
     visible, bounds, text, setText, focus, focused, setHint, setDescription, setLabelledBy, click,
     showBox, decimalSeparator, setTitle, ended, failed,
   };

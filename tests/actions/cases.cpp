@@ -242,7 +242,8 @@ std::vector<TActionTest> MakeTests() {
         }
     }
     const TCalculateRow& glucose =
-        *std::ranges::find(kCalculateRows, "glucose", &TCalculateRow::Name);
+        *std::find_if(std::begin(kCalculateRows), std::end(kCalculateRows),
+                      [](const TCalculateRow& row) { return row.Name == "glucose"; });
     tests.push_back(MakeTest("exit closes the window", CheckExitCloses, glucose));
     return tests;
 }
