@@ -3,7 +3,7 @@
 //   byte 0 even: bytes 1-10 and 11-20 are two values as the x87 stores them (significand,
 //                then sign and exponent, little-endian), any encoding; bytes 1-8 a double too;
 //   byte 0 odd:  bytes 1-2 a scale, byte 3 where the digits split, the rest digits.
-// Built on x86-64 only.
+// Built for x86-64 Linux only.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +31,7 @@ using calc::TExtended;
 bool Same(const calc::TExtendedResult& ours, const calc::TExtendedResult& hardware) {
     return ours.Value.Negative() == hardware.Value.Negative() &&
            ours.Value.Exponent() == hardware.Value.Exponent() &&
-           ours.Value.Significand() == hardware.Value.Significand() &&
-           ours.Flags == hardware.Flags;
+           ours.Value.Significand() == hardware.Value.Significand() && ours.Flags == hardware.Flags;
 }
 
 bool Same(const calc::TDoubleResult& ours, const calc::TDoubleResult& hardware) {

@@ -233,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The arithmetic neither reads nor changes the floating-point status: flags raised by other
 // code change no result and stay raised, and none is raised by a calculation, failing or not.
 TEST(CompositionFloatingPointStatus, IsNeitherReadNorChanged) {
-    std::fexcept_t saved{};
-    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    std::fenv_t saved{};
+    std::fegetenv(&saved);
     for (const bool raised : {true, false}) {
         SCOPED_TRACE(raised ? "flags raised before" : "flags clear before");
         if (raised) {
@@ -262,7 +262,7 @@ TEST(CompositionFloatingPointStatus, IsNeitherReadNorChanged) {
         EXPECT_EQ(afterValue, raised ? FE_ALL_EXCEPT : 0);
         EXPECT_EQ(afterFailures, raised ? FE_ALL_EXCEPT : 0);
     }
-    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+    std::fesetenv(&saved);
 }
 
 }  // namespace

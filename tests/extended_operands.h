@@ -1,13 +1,15 @@
 #pragma once
 
-// Operands for testing the extended arithmetic: the edge classes of the format, and random
-// encodings drawn as TestFloat draws them, from exponents and significand patterns where
-// faults hide (the ends of the range, runs of ones and zeros, few significant bits, so that
-// exact results, ties and carries out of the significand come up often).
+// Operands for testing the extended arithmetic and how to show them: the edge classes of the
+// format, and random encodings drawn as TestFloat draws them, from exponents and significand
+// patterns where faults hide (the ends of the range, runs of ones and zeros, few significant bits,
+// so that exact results, ties and carries out of the significand come up often).
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "calc/extended.h"
@@ -21,6 +23,20 @@ inline constexpr std::uint16_t Bias = 16383;
 
 inline TExtended Bits(bool negative, int exponent, std::uint64_t significand) {
     return TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent), significand);
+}
+
+// "+3fff:8000000000000000" for 1.
+inline std::string Describe(TExtended value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%c%04x:%016llx", value.Negative() ? '-' : '+',
+                  static_cast<unsigned>(value.Exponent()),
+                  static_cast<unsigned long long>(value.Significand()));
+    return text;
+}
+
+inline bool SameBits(TExtended a, TExtended b) {
+    return a.Negative() == b.Negative() && a.Exponent() == b.Exponent() &&
+           a.Significand() == b.Significand();
 }
 
 // The edge classes, both signs.

@@ -19,6 +19,7 @@ namespace {
 using calc::TExtended;
 using calc::TExtendedResult;
 using extended_operands::Bits;
+using extended_operands::Describe;
 
 constexpr unsigned Invalid = calc::InvalidFlag;
 constexpr unsigned DivideByZero = calc::DivideByZeroFlag;
@@ -34,14 +35,6 @@ const TExtended SmallestDenormal = Bits(false, 0, 1);
 const TExtended Largest = Bits(false, 0x7FFE, ~0ULL);
 const TExtended Infinity = Bits(false, 0x7FFF, Top);
 const TExtended DefaultNaN = Bits(true, 0x7FFF, 0xC000000000000000);
-
-std::string Describe(TExtended value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%c%04x:%016llx", value.Negative() ? '-' : '+',
-                  static_cast<unsigned>(value.Exponent()),
-                  static_cast<unsigned long long>(value.Significand()));
-    return text;
-}
 
 testing::AssertionResult Is(const TExtendedResult& actual, TExtended value, unsigned flags) {
     if (actual.Value.Negative() == value.Negative() &&

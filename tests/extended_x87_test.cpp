@@ -1,7 +1,6 @@
 // The extended arithmetic against the x87 itself, its precision control set to 64 bits:
-// every operation on the edge classes and on random operands, the decimal conversion
-// against the C library's strtold, and the composition against the same steps on the
-// hardware. Built on x86-64 only.
+// every operation on the edge classes and on random operands, and the composition against
+// the same steps on the hardware. Built on x86-64 only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,26 +27,15 @@ namespace {
 using calc::TExtended;
 using calc::TExtendedResult;
 using extended_operands::Bits;
+using extended_operands::Describe;
+using extended_operands::SameBits;
 using extended_operands::TRandomOperands;
-
-std::string Describe(TExtended value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%c%04x:%016llx", value.Negative() ? '-' : '+',
-                  static_cast<unsigned>(value.Exponent()),
-                  static_cast<unsigned long long>(value.Significand()));
-    return text;
-}
 
 std::string Describe(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%016llx (%a)",
                   static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)), value);
     return text;
-}
-
-bool SameBits(TExtended a, TExtended b) {
-    return a.Negative() == b.Negative() && a.Exponent() == b.Exponent() &&
-           a.Significand() == b.Significand();
 }
 
 testing::AssertionResult Agrees(const char* operation, TExtended a, TExtended b,
@@ -193,149 +181,6 @@ TEST_F(ExtendedX87, FromIntegersAgree) {
         ASSERT_TRUE(
             SameBits(calc::ExtendedFromInt64(signedValue), x87::FromHardware(hardwareSigned)))
             << signedValue;
-    }
-}
-
-// ---- Decimal texts against strtold, which rounds correctly on glibc.
-
-// A natural number, for the exact decimal of a halfway point.
-class TDecimalNatural {
-public:
-    explicit TDecimalNatural(std::uint64_t value) {
-        for (; value != 0; value >>= 32) limbs_.push_back(static_cast<std::uint32_t>(value));
-    }
-
-    void MultiplyAdd(std::uint32_t factor, std::uint32_t addend) {
-        std::uint64_t carry = addend;
-        for (std::uint32_t& limb : limbs_) {
-            carry += static_cast<std::uint64_t>(limb) * factor;
-            limb = static_cast<std::uint32_t>(carry);
-            carry >>= 32;
-        }
-        if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
-    }
-
-    std::string Digits() const {
-        std::vector<std::uint32_t> rest = limbs_;
-        std::string reversed;
-        while (!rest.empty()) {
-            std::uint64_t remainder = 0;
-            for (auto limb = rest.rbegin(); limb != rest.rend(); ++limb) {
-                const std::uint64_t part = (remainder << 32) | *limb;
-                *limb = static_cast<std::uint32_t>(part / 1000000000);
-                remainder = part % 1000000000;
-            }
-            while (!rest.empty() && rest.back() == 0) rest.pop_back();
-            for (int i = 0; i < 9 && (remainder != 0 || !rest.empty()); ++i, remainder /= 10) {
-                reversed += static_cast<char>('0' + remainder % 10);
-            }
-        }
-        return reversed.empty() ? "0" : std::string(reversed.rbegin(), reversed.rend());
-    }
-
-private:
-    std::vector<std::uint32_t> limbs_;
-};
-
-// digits * 10^scale.
-struct TDecimal {
-    std::string digits;
-    std::int64_t scale;
-};
-
-// The exact decimal of the point halfway between a positive finite value and the next one:
-// (2 * significand + 1) * 2^(e - 1), where the value is significand * 2^e.
-TDecimal HalfwayAbove(TExtended value) {
-    const int binaryScale = std::max<int>(value.Exponent(), 1) - 16383 - 63 - 1;
-    TDecimalNatural point(value.Significand());
-    point.MultiplyAdd(2, 1);
-    for (int i = 0; i < -binaryScale; ++i) point.MultiplyAdd(5, 0);
-    for (int i = 0; i < binaryScale; ++i) point.MultiplyAdd(2, 0);
-    return {point.Digits(), std::min(binaryScale, 0)};
-}
-
-// The decimal one unit of its last digit below: n - 1, for n > 0.
-TDecimal UnitBelow(TDecimal decimal) {
-    std::string& digits = decimal.digits;
-    std::size_t i = digits.size();
-    while (digits[--i] == '0') digits[i] = '9';
-    --digits[i];
-    return decimal;
-}
-
-// The decimal a little above: one more digit, a 1.
-TDecimal TouchAbove(TDecimal decimal) { return {decimal.digits + "1", decimal.scale - 1}; }
-
-std::string Text(const TDecimal& decimal) {
-    return decimal.digits + "e" + std::to_string(decimal.scale);
-}
-
-testing::AssertionResult AgreesWithStrtold(const TDecimal& decimal, std::size_t split) {
-    const std::string text = Text(decimal);
-    const TExtended hardware = x87::FromHardware(std::strtold(text.c_str(), nullptr));
-    const std::string_view digits = decimal.digits;
-    split = std::min(split, digits.size());
-    const TExtendedResult ours =
-        calc::ExtendedFromDecimal(digits.substr(0, split), digits.substr(split), decimal.scale);
-    if (!SameBits(ours.Value, hardware)) {
-        return testing::AssertionFailure()
-               << text.substr(0, 200) << (text.size() > 200 ? "..." : "") << " (" << text.size()
-               << " characters): ours " << Describe(ours.Value) << ", strtold's "
-               << Describe(hardware);
-    }
-    const bool infinite = hardware.Exponent() == 0x7FFF;
-    if (((ours.Flags & calc::OverflowFlag) != 0) != infinite) {
-        return testing::AssertionFailure()
-               << text.substr(0, 200) << ": overflow flag " << ours.Flags;
-    }
-    return testing::AssertionSuccess();
-}
-
-TEST_F(ExtendedX87, DecimalAgreesWithStrtoldOnRandomTexts) {
-    std::mt19937_64 random(19);
-    for (int i = 0; i < 20000; ++i) {
-        const std::size_t length = i % 100 == 0 ? 20 + random() % 3000 : 1 + random() % 40;
-        TDecimal decimal{"", 0};
-        for (std::size_t j = 0; j < length; ++j) {
-            // Runs of zeros and nines now and then, as in 0.1000000001 or 0.99999.
-            const auto kind = random() % 8;
-            decimal.digits += kind == 0   ? '0'
-                              : kind == 1 ? '9'
-                                          : static_cast<char>('0' + random() % 10);
-        }
-        const auto range = random() % 4;
-        decimal.scale = range == 0   ? static_cast<std::int64_t>(random() % 10001) - 5000
-                        : range == 1 ? static_cast<std::int64_t>(random() % 61) - 30
-                        : range == 2 ? 4932 - static_cast<std::int64_t>(length) + random() % 3
-                                     : static_cast<std::int64_t>(random() % 700) - 4970 -
-                                           static_cast<std::int64_t>(length);
-        ASSERT_TRUE(AgreesWithStrtold(decimal, random() % (length + 1)));
-    }
-}
-
-// The hardest texts: exactly halfway between two extended values, and a hair to either side.
-TEST_F(ExtendedX87, DecimalAgreesWithStrtoldAtHalfwayPoints) {
-    std::vector<TExtended> values = {Bits(false, 0, 1),
-                                     Bits(false, 0, 0x7FFFFFFFFFFFFFFF),
-                                     Bits(false, 1, 1ULL << 63),
-                                     Bits(false, 16383, 1ULL << 63),
-                                     Bits(false, 16383 + 1023, 0xFFFFFFFFFFFFFBFF),
-                                     Bits(false, 0x7FFE, 0xFFFFFFFFFFFFFFFE),
-                                     Bits(false, 0x7FFE, 0xFFFFFFFFFFFFFFFF)};
-    TRandomOperands random(23);
-    for (int i = 0; i < 3000; ++i) {
-        // Mostly within the doubles' range, where the digits stay few enough to be quick.
-        const int exponent = i % 100 == 0 ? static_cast<int>(random.Next() % 0x7FFF)
-                                          : 16383 + static_cast<int>(random.Next() % 2400) - 1200;
-        TExtended value = random.Canonical(exponent);
-        values.push_back(Bits(false, value.Exponent(), value.Significand()));
-    }
-    for (const TExtended value : values) {
-        const TDecimal halfway = HalfwayAbove(value);
-        const std::size_t split = halfway.digits.size() / 2;
-        ASSERT_TRUE(AgreesWithStrtold(halfway, split));
-        ASSERT_TRUE(AgreesWithStrtold(UnitBelow(halfway), split));
-        ASSERT_TRUE(AgreesWithStrtold(TouchAbove(halfway), split));
     }
 }
 

@@ -28,20 +28,14 @@ inline std::uint16_t ControlWord() {
 
 inline void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
 
-// The x87's flags and those of the SSE unit, which compiled double arithmetic uses.
 inline std::uint16_t StatusFlags() {
     std::uint16_t status = 0;
     asm volatile("fnstsw %0" : "=m"(status));
     return status & AllFlags;
 }
 
-inline std::uint32_t SseFlags() {
-    std::uint32_t csr = 0;
-    asm volatile("stmxcsr %0" : "=m"(csr));
-    return csr & AllFlags;
-}
-
-// Every flag of both units raised; their exceptions stay masked, so nothing traps.
+// Every flag of the x87 and of the SSE unit, which compiled double arithmetic uses, raised;
+// their exceptions stay masked, so nothing traps.
 inline void RaiseAllFlags() {
     struct {
         std::uint32_t control, status, rest[5];
