@@ -29,7 +29,7 @@ inline constexpr std::array<TElement, ElementCount> ElementTable{{
 /// The molar mass in g/mol and each element's mass fraction in percent, in table order.
 struct TComposition {
     double MolarMass;
-    std::array<double, 5> Fractions;
+    std::array<double, ElementCount> Fractions;
 };
 
 /// The composition of a compound with the given atom counts (table order).
@@ -48,6 +48,6 @@ struct TComposition {
 ///  - EOverflow when the molar mass or a fraction leaves the double range.
 /// The first failing step in C..S order decides. Underflow and inexact results pass.
 /// The floating-point status flags are clear when it throws.
-TComposition CalcComposition(const std::array<double, 5>& counts);
+TComposition CalcComposition(const std::array<double, ElementCount>& counts);
 
 }  // namespace calc
