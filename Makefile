@@ -79,14 +79,15 @@ windows:
 	cmake --build --preset windows -j $(JOBS) --target windows-zip
 
 # The Windows build's tests under Wine, in a prefix and an X server of their own: the
-# calculation tests, the window tests, the action cases and the program's start and end;
-# then the window tests again on a screen of 144 dpi.
+# calculation tests, the window tests, the shared cases and the program's start and end;
+# then the window tests and the shared keyboard, focus and input cases again on a screen of
+# 144 dpi.
 test-windows: windows
 	$(DEPS) windows-test
 	cmake --build --preset windows -j $(JOBS)
 	scripts/wine-session ctest --test-dir build-windows --output-on-failure -j $(JOBS)
 	WINE_SESSION_DPI=144 scripts/wine-session \
-	  ctest --test-dir build-windows --output-on-failure -R '^TWindowTest[.]'
+	  ctest --test-dir build-windows --output-on-failure -R '^(TWindowTest[.]|Input/)'
 
 # The Windows program after a finished calculation under Wine, in docs/screenshot-windows.png.
 screenshot-windows: windows

@@ -29,7 +29,7 @@ inline constexpr std::array<TElement, ElementCount> ElementTable{{
 /// The molar mass in g/mol and each element's mass fraction in percent, in table order.
 struct TComposition {
     double MolarMass;
-    std::array<double, 5> Fractions;
+    std::array<double, ElementCount> Fractions;
 };
 
 /// The composition of a compound with the given atom counts (table order).
@@ -49,6 +49,6 @@ struct TComposition {
 /// The first failing step in C..S order decides. Underflow and inexact results pass.
 /// The arithmetic is calc/extended.h's, in integers: the same results on every processor,
 /// and the floating-point unit's control word and status flags are neither read nor changed.
-TComposition CalcComposition(const std::array<double, 5>& counts);
+TComposition CalcComposition(const std::array<double, ElementCount>& counts);
 
 }  // namespace calc

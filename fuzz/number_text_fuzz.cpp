@@ -17,7 +17,7 @@
 
 #include "calc/errors.h"
 #include "calc/number_text.h"
-#include "tests/read_back_bound.h"
+#include "tests/calc/read_back_bound.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 // a folder of platform/ (qt/, win32/; a web/ for the browser next) that
 //   - defines the three classes below, each derived for its toolkit, and the five functions
 //     under "Made by the platform";
-//   - calls back only into what stands under "Given to the platform";
+//   - calls back only into the layer's own classes (TButton::Click, TForm::FirstTabStop,
+//     Application->RegionalSettingsChanged()...) and what stands under "Given to the platform";
 //   - adds its sources to the `platform` library in its CMakeLists.txt, links its toolkit
 //     PRIVATE there and INTERFACE to `platform-native`, and is chosen by platform/CMakeLists.txt.
 // Nothing else is asked of it: the registry of forms, the tab order and the arrow walk, the

@@ -105,6 +105,10 @@ void TForm1::Button2Click(TObject*) {
     }
 }
 
+// One kind of change at a time over every column, in this order: the entries' texts; the
+// entries, the letters and Label1 to Label6 shown; the captions. Each change is seen (an
+// event for assistive technology, a repaint) in that order, so the loops stay apart rather
+// than merge into one per column.
 void TForm1::Button3Click(TObject*) {
     for (const TElementColumn& column : kColumns) {
         (this->*column.Entry)->SetText(kZeroText);

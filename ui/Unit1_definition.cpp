@@ -24,7 +24,7 @@ const platform::TFormProps Form1Props{
 };
 
 // clang-format off
-const std::array<platform::TControlDef<TForm1>, 20> Form1Controls{{
+const std::array<platform::TControlDef<TForm1>, Form1ControlCount> Form1Controls{{
     {&TForm1::Label1, {.Name = "Label1", .Bounds = {249, 100, 90, 20}, .Font = kTextFont}},
     {&TForm1::Label2, {.Name = "Label2", .Bounds = {40, 60, 55, 20}, .Font = kTextFont}},
     {&TForm1::Label3, {.Name = "Label3", .Bounds = {130, 60, 55, 20}, .Font = kTextFont}},

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "platform/forms.h"
 #include "ui/Unit1.h"
 
-/// The window as designed: the form and its twenty controls in their order of creation.
+/// One control for each of TForm1's published control fields.
+inline constexpr std::size_t Form1ControlCount = 20;
+
+/// The window as designed: the form and its controls in their order of creation.
 extern const platform::TFormProps Form1Props;
-extern const std::array<platform::TControlDef<TForm1>, 20> Form1Controls;
+extern const std::array<platform::TControlDef<TForm1>, Form1ControlCount> Form1Controls;

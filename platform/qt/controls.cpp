@@ -35,7 +35,6 @@ public:
     }
     std::string Text() const override { return Edit()->text().toStdString(); }
     void SetText(std::string_view text) override { Edit()->setText(ToQString(text)); }
-    void NameByCaption(TNativeControl&) override {}
 
 private:
     QLineEdit* Edit() const { return static_cast<QLineEdit*>(Widget); }
@@ -51,7 +50,6 @@ public:
     }
     std::string Text() const override { return Label()->text().toStdString(); }
     void SetText(std::string_view text) override { Label()->ShowCaption(ToQString(text)); }
-    void NameByCaption(TNativeControl&) override {}
 
 private:
     TLabelWidget* Label() const { return static_cast<TLabelWidget*>(Widget); }
@@ -91,7 +89,6 @@ public:
     }
     std::string Text() const override { return Button()->text().toStdString(); }
     void SetText(std::string_view text) override { Button()->setText(ToQString(text)); }
-    void NameByCaption(TNativeControl&) override {}
 
 private:
     QPushButton* Button() const { return static_cast<QPushButton*>(Widget); }

@@ -29,6 +29,8 @@ public:
     void Focus(bool forward) override;
     void SetHint(std::string_view hint) override;
     void SetAccessibleDescription(std::string_view description) override;
+    /// Only a static text names another control.
+    void NameByCaption(TNativeControl&) override {}
 
     QWidget* const Widget;
 };

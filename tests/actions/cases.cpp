@@ -1,11 +1,12 @@
 #include "tests/actions/cases.h"
 
 #include <algorithm>
-#include <exception>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "tests/actions/steps.h"
 #include "tests/actions/view.h"
 
 namespace actions {
@@ -58,48 +59,6 @@ constexpr TCalculateRow kCalculateRows[] = {
      "'e5' is not a valid floating point value."},
 };
 
-std::vector<std::string_view> Split(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('|', start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
-}
-
-/// The failures of one test, each under the test's name, with what the driver noticed.
-class TReport {
-public:
-    TReport(TActionDriver& driver, std::string name) : driver_(driver), name_(std::move(name)) {}
-
-    void Fail(const std::string& what) { failures_.push_back(name_ + ": " + what); }
-
-    void TakeDriverFaults() {
-        for (const std::string& fault : driver_.TakeFaults()) {
-            Fail(fault);
-        }
-    }
-
-    void ExpectView(const TWindowView& expected, std::string_view when) {
-        for (const std::string& line : Differences(ViewOf(driver_), expected)) {
-            Fail(std::string(when) + ": " + line);
-        }
-    }
-
-    std::vector<std::string> Take() {
-        TakeDriverFaults();
-        return std::move(failures_);
-    }
-
-private:
-    TActionDriver& driver_;
-    std::string name_;
-    std::vector<std::string> failures_;
-};
-
 // As a user would: only entries that differ are touched, an empty one is cleared.
 void SetEntry(TActionDriver& driver, TReport& report, std::string_view entry,
               std::string_view text) {
@@ -107,9 +66,9 @@ void SetEntry(TActionDriver& driver, TReport& report, std::string_view entry,
         return;
     }
     if (text.empty()) {
-        driver.Clear(entry);
+        Clear(driver, entry);
     } else {
-        driver.Enter(entry, text, TEntryWay::TypeOver);
+        Enter(driver, entry, text, TEntryWay::TypeOver);
     }
     if (const std::string shown = driver.Text(entry); shown != text) {
         report.Fail(std::string(entry) + " reads " + Quoted(shown) + " after entering " +
@@ -118,7 +77,7 @@ void SetEntry(TActionDriver& driver, TReport& report, std::string_view entry,
 }
 
 void EnterRow(TActionDriver& driver, TReport& report, const TCalculateRow& row) {
-    driver.SetSeparator(row.Separator);
+    ChangeSeparator(driver, row.Separator);
     const std::vector<std::string_view> entries = Split(row.Entries);
     for (std::size_t i = 0; i < kColumnCount; ++i) {
         SetEntry(driver, report, kEntries[i], entries.at(i));
@@ -126,21 +85,9 @@ void EnterRow(TActionDriver& driver, TReport& report, const TCalculateRow& row) 
 }
 
 std::optional<TDialogSeen> Press(TActionDriver& driver, TReport& report, std::string_view button) {
-    std::optional<TDialogSeen> seen = driver.Press(button);
+    std::optional<TDialogSeen> seen = driver.Click(button);
     report.TakeDriverFaults();
     return seen;
-}
-
-void ExpectDialog(TReport& report, const std::optional<TDialogSeen>& seen, std::string_view text) {
-    if (!IsDialogOf(seen, text)) {
-        report.Fail("dialog " + Describe(seen) + ", expected " + DescribeDialogOf(text));
-    }
-}
-
-void ExpectNoDialog(TReport& report, const std::optional<TDialogSeen>& seen) {
-    if (seen) {
-        report.Fail("dialog " + Describe(seen) + ", expected none");
-    }
 }
 
 // Once more with the same entries: the hidden columns still count as zeros and stay hidden,
@@ -150,11 +97,11 @@ void CheckCalculate(TActionDriver& driver, TReport& report, const TCalculateRow&
     const TWindowView before = ViewOf(driver);
     const std::optional<TDialogSeen> seen = Press(driver, report, kCalculate);
     if (!row.Dialog.empty()) {
-        ExpectDialog(report, seen, row.Dialog);
+        report.ExpectDialog(seen, row.Dialog);
         report.ExpectView(before, "after the dialog");
         return;
     }
-    ExpectNoDialog(report, seen);
+    report.ExpectNoDialog(seen);
     TWindowView expected = before;
     Control(expected, kMolarMass).Text = std::string(row.MolarMass) + " гр/моль";
     const std::vector<std::string_view> fractions = Split(row.Fractions);
@@ -167,7 +114,7 @@ void CheckCalculate(TActionDriver& driver, TReport& report, const TCalculateRow&
         }
     }
     report.ExpectView(expected, "after Calculate");
-    ExpectNoDialog(report, Press(driver, report, kCalculate));
+    report.ExpectNoDialog(Press(driver, report, kCalculate));
     report.ExpectView(expected, "after a second Calculate");
 }
 
@@ -180,7 +127,7 @@ void CheckZeroingGivesNotice(TActionDriver& driver, TReport& report, const TCalc
         }
     }
     const TWindowView before = ViewOf(driver);
-    ExpectDialog(report, Press(driver, report, kCalculate), kNotice);
+    report.ExpectDialog(Press(driver, report, kCalculate), kNotice);
     report.ExpectView(before, "after the notice");
 }
 
@@ -196,7 +143,7 @@ void CheckResetRestores(TActionDriver& driver, TReport& report, const TCalculate
     Control(expected, kMolarMass).Text = kBlankText;
     EnterRow(driver, report, row);
     Press(driver, report, kCalculate);
-    ExpectNoDialog(report, Press(driver, report, kReset));
+    report.ExpectNoDialog(Press(driver, report, kReset));
     report.ExpectView(expected, "after Reset");
 }
 
@@ -207,7 +154,7 @@ void CheckExitCloses(TActionDriver& driver, TReport& report, const TCalculateRow
     if (!driver.WindowShown()) {
         report.Fail("the window is not shown before Exit");
     }
-    ExpectNoDialog(report, Press(driver, report, kExit));
+    report.ExpectNoDialog(Press(driver, report, kExit));
     if (driver.WindowShown()) {
         report.Fail("the window is still shown after Exit");
     }
@@ -215,20 +162,13 @@ void CheckExitCloses(TActionDriver& driver, TReport& report, const TCalculateRow
 
 using TCheck = void (*)(TActionDriver&, TReport&, const TCalculateRow&);
 
-// No exception leaves a test: each becomes the test's failure.
-TActionTest MakeTest(std::string name, TCheck check, const TCalculateRow& row) {
-    return {name, [name, check, &row](TActionDriver& driver) {
-                TReport report(driver, name);
-                try {
-                    check(driver, report, row);
-                } catch (const std::exception& failure) {
-                    report.Fail(std::string("stopped: ") + failure.what());
-                }
-                return report.Take();
-            }};
+TActionTest MakeRowTest(std::string name, TCheck check, const TCalculateRow& row) {
+    return MakeTest(std::move(name), [check, &row](TActionDriver& driver, TReport& report) {
+        check(driver, report, row);
+    });
 }
 
-std::vector<TActionTest> MakeTests() {
+std::vector<TActionTest> MakeActionTests() {
     std::vector<TActionTest> tests;
     const std::pair<std::string_view, TCheck> checks[] = {
         {"calculate", CheckCalculate},
@@ -238,20 +178,33 @@ std::vector<TActionTest> MakeTests() {
     for (const auto& [prefix, check] : checks) {
         for (const TCalculateRow& row : kCalculateRows) {
             tests.push_back(
-                MakeTest(std::string(prefix) + ": " + std::string(row.Name), check, row));
+                MakeRowTest(std::string(prefix) + ": " + std::string(row.Name), check, row));
         }
     }
     const TCalculateRow& glucose =
         *std::find_if(std::begin(kCalculateRows), std::end(kCalculateRows),
                       [](const TCalculateRow& row) { return row.Name == "glucose"; });
-    tests.push_back(MakeTest("exit closes the window", CheckExitCloses, glucose));
+    tests.push_back(MakeRowTest("exit closes the window", CheckExitCloses, glucose));
+    return tests;
+}
+
+std::vector<TActionTest> MakeInputTests() {
+    std::vector<TActionTest> tests;
+    for (std::vector<TActionTest> group : {KeyboardTests(), EntryLimitTests(), SeparatorTests()}) {
+        std::move(group.begin(), group.end(), std::back_inserter(tests));
+    }
     return tests;
 }
 
 }  // namespace
 
 const std::vector<TActionTest>& ActionTests() {
-    static const std::vector<TActionTest> tests = MakeTests();
+    static const std::vector<TActionTest> tests = MakeActionTests();
+    return tests;
+}
+
+const std::vector<TActionTest>& InputTests() {
+    static const std::vector<TActionTest> tests = MakeInputTests();
     return tests;
 }
 

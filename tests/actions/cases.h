@@ -1,12 +1,16 @@
 #pragma once
 
-// The window actions as a user meets them, one named test per row: what Calculate shows or
-// refuses, that zeroing the visible entries brings the notice, what Reset restores and that
-// Exit closes the window. Each platform's test runs every one on a fresh window through its
-// driver and reports the failure texts; each text begins with the test's name.
+// The window's behaviour as a user meets it, one named test per row of the tables in this
+// folder. ActionTests: what Calculate shows or refuses, that zeroing the visible entries
+// brings the notice, what Reset restores and that Exit closes the window. InputTests: where
+// the keys and the mouse put the focus, what Enter and Space press, what an entry takes, the
+// notice's keys, and the change of the regional settings. Each platform's test runs every one
+// on a fresh window through its driver and reports the failure texts; each text begins with
+// the test's name.
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/actions/driver.h"
@@ -19,9 +23,17 @@ struct TActionTest {
     std::string Name;
     /// Runs on a fresh window; empty when the window did all it should.
     std::function<std::vector<std::string>(TActionDriver&)> Run;
+    /// The platform (TActionDriver::Platform) where the case must differ and is skipped, and
+    /// why; empty where it runs everywhere.
+    std::string_view SkippedOn = {};
+    std::string_view Why = {};
 };
 
-/// Every action test, in a fixed order.
+/// The actions behind the three buttons, in a fixed order.
 const std::vector<TActionTest>& ActionTests();
+
+/// Keyboard, focus, the entries' limit, the notice's keys and the separator's change, in a
+/// fixed order.
+const std::vector<TActionTest>& InputTests();
 
 }  // namespace actions

@@ -17,12 +17,28 @@
 
 namespace actions {
 
-/// How new text reaches an entry. "Over" replaces the whole text (the entry is clicked,
-/// then all its text selected from the keyboard); "AtEnd" clicks it and moves the caret to
-/// the end. Typing sends one character at a time as key input; pasting puts the text on the
-/// clipboard and pastes it with the keyboard. Either way the entry's limit cuts what does
-/// not fit, as it would for a user.
-enum class TEntryWay { TypeOver, TypeAtEnd, PasteOver, PasteAtEnd };
+/// The keys the cases press, as a keyboard has them: Enter is the main one, KeypadEnter the
+/// one on the number pad.
+enum class TKey {
+    Tab,
+    Enter,
+    KeypadEnter,
+    Space,
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Delete
+};
+
+/// Held while a key is pressed.
+enum class TModifier { None, Shift, Control };
+
+/// How a modal dialog that an action opens is closed once it has been read.
+enum class TDialogClose { FirstButton, EnterKey, EscapeKey };
 
 /// The icon a dialog shows. Stop is the error icon; Other is any icon that is neither.
 enum class TDialogIcon { None, Stop, Other };
@@ -42,28 +58,54 @@ class TActionDriver {
 public:
     virtual ~TActionDriver() = default;
 
-    /// Makes `separator` the decimal separator of the user's regional settings, then sends
-    /// the system's notice that they changed, as a user's change in the control panel would.
-    /// The cases use ",", "." and "٫" (U+066B).
+    /// "qt" or "win32": what a case that must differ between the platforms names.
+    virtual std::string_view Platform() const = 0;
+
+    /// Makes `separator` the decimal separator of the user's regional settings, as a user's
+    /// change in the control panel would, without the system's notice of the change yet. The
+    /// cases use ",", "." and "٫" (U+066B); on "win32" also others.
     virtual void SetSeparator(std::string_view separator) = 0;
+    /// Sends the system's notice that the regional settings changed.
+    virtual void AnnounceRegionalChange() = 0;
 
-    /// Puts `text` into the named entry the given way.
-    virtual void Enter(std::string_view entry, std::string_view text, TEntryWay way) = 0;
+    /// Clicks the named control with the mouse, in its middle. When the click opens a modal
+    /// dialog, reads it, closes it as `close` says and, where the platform needs it, makes the
+    /// main window active again; returns what it showed. No dialog: nullopt. Returns once the
+    /// click and the dialog, if any, are over.
+    virtual std::optional<TDialogSeen> Click(std::string_view control,
+                                             TDialogClose close = TDialogClose::FirstButton) = 0;
 
-    /// Empties the named entry from the keyboard: clicks it, selects all, deletes.
-    virtual void Clear(std::string_view entry) = 0;
+    /// Presses and releases a key, `modifier` held, on whatever has the keyboard focus; a
+    /// dialog it opens is read and closed as for Click.
+    virtual std::optional<TDialogSeen> PressKey(TKey key, TModifier modifier = TModifier::None,
+                                                TDialogClose close = TDialogClose::FirstButton) = 0;
 
-    /// Clicks the named button with the mouse. When the click opens a modal dialog, reads it,
-    /// closes it with its first button (the only one, "OK", in this program) and, where the
-    /// platform needs it, makes the main window active again; returns what it showed. No
-    /// dialog: nullopt. Returns once the click and the dialog, if any, are over.
-    virtual std::optional<TDialogSeen> Press(std::string_view button) = 0;
+    /// Types `text` into whatever has the focus, one character at a time as key input.
+    virtual void Type(std::string_view text) = 0;
+
+    /// Puts `text` on the clipboard and pastes it with the keyboard (Ctrl+V).
+    virtual void Paste(std::string_view text) = 0;
+
+    /// Gives the named control the keyboard focus, as the program's own code does.
+    virtual void Focus(std::string_view control) = 0;
+
+    /// The name of the control with the keyboard focus; "" when none of the form's has it.
+    virtual std::string Focused() = 0;
+
+    /// Shows or hides the named control, as the program's own code does.
+    virtual void SetVisible(std::string_view control, bool visible) = 0;
 
     /// Every control's name, in the order the form created them.
     virtual std::vector<std::string> ControlNames() = 0;
 
     /// The control's text (an entry's text, a label's, static text's or button's caption).
     virtual std::string Text(std::string_view control) = 0;
+
+    /// The selected part of an entry's text; "" when nothing is selected.
+    virtual std::string SelectedText(std::string_view entry) = 0;
+
+    /// The tooltip the control shows when the mouse rests on it; "" for none.
+    virtual std::string Hint(std::string_view control) = 0;
 
     /// The control's own visibility: false once it has been hidden, even when the window
     /// itself is shown.

@@ -14,6 +14,7 @@
 #include "calc/composition.h"
 #include "calc/errors.h"
 #include "calc/number_text.h"
+#include "tests/actions/steps.h"
 #include "tests/actions/view.h"
 
 namespace actions {
@@ -164,7 +165,7 @@ public:
     std::vector<std::string> Faults();
 
     void SetSeparator(std::string_view separator) {
-        driver_.SetSeparator(separator);
+        actions::ChangeSeparator(driver_, separator);
         model_.Separator = separator;
     }
 
@@ -191,12 +192,12 @@ std::string TSession::Step() {
         return Write(random_.Of(visible));
     }
     if (choice < 86) {
-        seen_ = driver_.Press(kCalculate);
+        seen_ = driver_.Click(kCalculate);
         expected_ = Calculate(model_);
         return seen_ ? "Calculate, dialog " + Quoted(seen_->Text) : "Calculate";
     }
     if (choice < 93) {
-        seen_ = driver_.Press(kReset);
+        seen_ = driver_.Click(kReset);
         Reset(model_);
         return "Reset";
     }
@@ -209,7 +210,7 @@ std::string TSession::Write(std::size_t column) {
     const std::string_view entry = kEntries[column];
     std::string& modelled = model_.Entries[column];
     if (random_.Below(27) == 0) {
-        driver_.Clear(entry);
+        Clear(driver_, entry);
         modelled.clear();
         return "clear " + std::string(entry);
     }
@@ -218,7 +219,7 @@ std::string TSession::Write(std::size_t column) {
     const bool atEnd = random_.Below(4) == 0;
     const TEntryWay way = paste ? (atEnd ? TEntryWay::PasteAtEnd : TEntryWay::PasteOver)
                                 : (atEnd ? TEntryWay::TypeAtEnd : TEntryWay::TypeOver);
-    driver_.Enter(entry, text, way);
+    Enter(driver_, entry, text, way);
     modelled = FirstCharacters((atEnd ? modelled : std::string()) + text, kEntryLimit);
     return std::string(paste ? "paste " : "type ") + Quoted(text) +
            (atEnd ? " at the end of " : " over ") + std::string(entry);

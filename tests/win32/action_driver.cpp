@@ -1,5 +1,7 @@
 #include "tests/win32/action_driver.h"
 
+#include <commctrl.h>
+
 #include "platform/win32/native.h"
 
 namespace win32_test {
@@ -20,11 +22,62 @@ actions::TDialogIcon IconOf(TIcon icon) {
     }
 }
 
-void AnnounceRegionalChange() {
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
-                        SMTO_ABORTIFHUNG, 2000, &result);
-    Pump();
+WORD VirtualKeyOf(actions::TKey key) {
+    using actions::TKey;
+    switch (key) {
+        case TKey::Tab:
+            return VK_TAB;
+        case TKey::Enter:
+        case TKey::KeypadEnter:
+            return VK_RETURN;
+        case TKey::Space:
+            return VK_SPACE;
+        case TKey::Escape:
+            return VK_ESCAPE;
+        case TKey::Left:
+            return VK_LEFT;
+        case TKey::Right:
+            return VK_RIGHT;
+        case TKey::Up:
+            return VK_UP;
+        case TKey::Down:
+            return VK_DOWN;
+        case TKey::Home:
+            return VK_HOME;
+        case TKey::End:
+            return VK_END;
+        case TKey::Delete:
+            return VK_DELETE;
+    }
+    return 0;
+}
+
+// The keypad's Enter is the main one's virtual key with the extended flag.
+void Press(actions::TKey key, actions::TModifier modifier) {
+    const bool keypad = key == actions::TKey::KeypadEnter;
+    switch (modifier) {
+        case actions::TModifier::None:
+            PressKey(VirtualKeyOf(key), {}, keypad);
+            break;
+        case actions::TModifier::Shift:
+            PressKey(VirtualKeyOf(key), {VK_SHIFT}, keypad);
+            break;
+        case actions::TModifier::Control:
+            PressKey(VirtualKeyOf(key), {VK_CONTROL}, keypad);
+            break;
+    }
+}
+
+std::function<void(const TDialog&)> CloserOf(actions::TDialogClose close) {
+    switch (close) {
+        case actions::TDialogClose::EnterKey:
+            return [](const TDialog&) { PressKey(VK_RETURN); };
+        case actions::TDialogClose::EscapeKey:
+            return [](const TDialog&) { PressKey(VK_ESCAPE); };
+        case actions::TDialogClose::FirstButton:
+            return {};
+    }
+    return {};
 }
 
 }  // namespace
@@ -44,60 +97,35 @@ void TWin32ActionDriver::TearDown() {
 void TWin32ActionDriver::SetSeparator(std::string_view separator) {
     if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, Wide(separator).c_str())) {
         faults_.push_back("the system refused the separator '" + std::string(separator) + "'");
-        return;
     }
-    AnnounceRegionalChange();
 }
 
-HWND TWin32ActionDriver::Find(std::string_view name) {
+void TWin32ActionDriver::AnnounceRegionalChange() {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
+                        SMTO_ABORTIFHUNG, 2000, &result);
+    Pump();
+}
+
+platform::TControl* TWin32ActionDriver::Find(std::string_view name) {
     for (const auto& control : Form().Controls()) {
         if (control->Name() == name) {
-            return platform::HandleOf(*control);
+            return control.get();
         }
     }
     faults_.push_back("the window has no control " + std::string(name));
     return nullptr;
 }
 
-void TWin32ActionDriver::ClickAndPlaceCaret(std::string_view entry, bool atEnd) {
-    if (HWND window = Find(entry)) {
-        Click(window);
-        PressKey(VK_END);
-        if (!atEnd) {
-            PressKey(VK_HOME, {VK_SHIFT});
-        }
-    }
-}
-
-void TWin32ActionDriver::Enter(std::string_view entry, std::string_view text,
-                               actions::TEntryWay way) {
-    using enum actions::TEntryWay;
-    ClickAndPlaceCaret(entry, way == TypeAtEnd || way == PasteAtEnd);
-    if (way == PasteOver || way == PasteAtEnd) {
-        SetClipboardText(Wide(text));
-        PressKey('V', {VK_CONTROL});
-    } else {
-        TypeText(Wide(text));
-    }
-}
-
-void TWin32ActionDriver::Clear(std::string_view entry) {
-    ClickAndPlaceCaret(entry, false);
-    PressKey(VK_DELETE);
-}
-
-std::optional<actions::TDialogSeen> TWin32ActionDriver::Press(std::string_view button) {
-    const HWND window = Find(button);
-    if (window == nullptr) {
-        return std::nullopt;
-    }
-    TDialog seen = RunExpectingDialog([window] { Click(window); });
+std::optional<actions::TDialogSeen> TWin32ActionDriver::WatchingForDialog(
+    const std::function<void()>& action, actions::TDialogClose close) {
+    TDialog seen = RunExpectingDialog(action, CloserOf(close));
     if (seen.Caption == kNoDialog) {
         return std::nullopt;
     }
     if (seen.Caption.ends_with(kNotClosed)) {
         seen.Caption.resize(seen.Caption.size() - kNotClosed.size());
-        faults_.push_back("the dialog did not close with its first button");
+        faults_.push_back("the dialog did not close");
     }
     if (!PumpUntil([this] { return GetForegroundWindow() == Window(); })) {
         faults_.push_back("the window did not become active again after the dialog");
@@ -109,6 +137,45 @@ std::optional<actions::TDialogSeen> TWin32ActionDriver::Press(std::string_view b
     return described;
 }
 
+std::optional<actions::TDialogSeen> TWin32ActionDriver::Click(std::string_view control,
+                                                              actions::TDialogClose close) {
+    const platform::TControl* found = Find(control);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    const HWND window = platform::HandleOf(*found);
+    return WatchingForDialog([window] { win32_test::Click(window); }, close);
+}
+
+std::optional<actions::TDialogSeen> TWin32ActionDriver::PressKey(actions::TKey key,
+                                                                 actions::TModifier modifier,
+                                                                 actions::TDialogClose close) {
+    return WatchingForDialog([key, modifier] { Press(key, modifier); }, close);
+}
+
+void TWin32ActionDriver::Type(std::string_view text) { TypeText(Wide(text)); }
+
+void TWin32ActionDriver::Paste(std::string_view text) {
+    SetClipboardText(Wide(text));
+    win32_test::PressKey('V', {VK_CONTROL});
+}
+
+void TWin32ActionDriver::Focus(std::string_view control) {
+    if (platform::TControl* found = Find(control)) {
+        found->SetFocus(true);
+        Pump();
+    }
+}
+
+std::string TWin32ActionDriver::Focused() { return FocusedControl(); }
+
+void TWin32ActionDriver::SetVisible(std::string_view control, bool visible) {
+    if (platform::TControl* found = Find(control)) {
+        found->SetVisible(visible);
+        Pump();
+    }
+}
+
 std::vector<std::string> TWin32ActionDriver::ControlNames() {
     std::vector<std::string> names;
     for (const auto& control : Form().Controls()) {
@@ -118,14 +185,45 @@ std::vector<std::string> TWin32ActionDriver::ControlNames() {
 }
 
 std::string TWin32ActionDriver::Text(std::string_view control) {
-    const HWND window = Find(control);
-    return window == nullptr ? std::string() : Utf8(TextOf(window));
+    const platform::TControl* found = Find(control);
+    return found == nullptr ? std::string() : Utf8(TextOf(platform::HandleOf(*found)));
+}
+
+std::string TWin32ActionDriver::SelectedText(std::string_view entry) {
+    const platform::TControl* found = Find(entry);
+    if (found == nullptr) {
+        return {};
+    }
+    const HWND edit = platform::HandleOf(*found);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = TextOf(edit);
+    return Utf8(std::wstring_view(text).substr(start, end - start));
+}
+
+// The text the form's tooltip window holds for the control's window.
+std::string TWin32ActionDriver::Hint(std::string_view control) {
+    const platform::TControl* found = Find(control);
+    const HWND tooltips = platform::NativeOf(Form()).Tooltips;
+    if (found == nullptr || tooltips == nullptr) {
+        return {};
+    }
+    wchar_t text[256]{};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = Window();
+    tool.uId = reinterpret_cast<UINT_PTR>(platform::HandleOf(*found));
+    tool.lpszText = text;
+    SendMessageW(tooltips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return Utf8(text);
 }
 
 // The control's own WS_VISIBLE, which stays set on its window while the form is hidden.
 bool TWin32ActionDriver::Visible(std::string_view control) {
-    const HWND window = Find(control);
-    return window != nullptr && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+    const platform::TControl* found = Find(control);
+    return found != nullptr &&
+           (GetWindowLongW(platform::HandleOf(*found), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 bool TWin32ActionDriver::WindowShown() { return IsWindowVisible(Window()) != FALSE; }
@@ -140,6 +238,13 @@ std::vector<std::string> TWin32ActionDriver::TakeFaults() {
         faults.push_back("a check of the window fixture failed");
     }
     return faults;
+}
+
+void TWin32ActionDriver::Run(const actions::TActionTest& test) {
+    if (test.SkippedOn == Platform()) {
+        GTEST_SKIP() << test.Why;
+    }
+    Report(test.Run(*this));
 }
 
 void TWin32ActionDriver::Report(const std::vector<std::string>& failures) {

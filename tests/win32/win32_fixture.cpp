@@ -34,12 +34,12 @@ void Send(std::vector<INPUT> inputs) {
     Pump();
 }
 
-INPUT KeyInput(WORD key, bool up) {
+INPUT KeyInput(WORD key, bool up, bool extended = false) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
     switch (key) {
         case VK_LEFT:
         case VK_RIGHT:
@@ -154,13 +154,13 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
+void PressKey(WORD key, std::initializer_list<WORD> modifiers, bool extended) {
     std::vector<INPUT> inputs;
     for (WORD modifier : modifiers) {
         inputs.push_back(KeyInput(modifier, false));
     }
-    inputs.push_back(KeyInput(key, false));
-    inputs.push_back(KeyInput(key, true));
+    inputs.push_back(KeyInput(key, false, extended));
+    inputs.push_back(KeyInput(key, true, extended));
     for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
         inputs.push_back(KeyInput(*modifier, true));
     }

@@ -34,8 +34,9 @@ void Pump();
 /// Pumps until `done` holds or `timeoutMs` have passed; whether it held.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
-/// Key presses as a keyboard makes them, to the window with the focus.
-void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+/// Key presses as a keyboard makes them, to the window with the focus; `extended` for the
+/// keypad's Enter, which is the main one's key with the extended flag.
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {}, bool extended = false);
 /// Types each UTF-16 unit of `text` as a character of its own (VK_PACKET), as an input
 /// method delivers text; a surrogate pair arrives as two characters.
 void TypeText(std::wstring_view text);

@@ -1,19 +1,16 @@
-// The main window as Windows shows it: each control's window read back through the API, and
-// the keyboard, the dialogs and the regional settings driven as a user or the system would.
+// The main window as Windows shows it: each control's window read back through the API, the
+// frame, the scrolling, and the boxes as Windows lays them out. What the window does with
+// keys, clicks and the separator's change is tested for every platform in tests/actions/.
 
 #include <cfenv>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/regional.h"
 #include "tests/win32/win32_fixture.h"
 
 namespace win32_test {
 namespace {
-
-using namespace std::string_literals;
 
 constexpr std::wstring_view kTitle = L"Элементный состав";
 
@@ -60,22 +57,6 @@ std::wstring FaceOf(HFONT font) {
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
     return {face, static_cast<std::size_t>(length > 0 ? length - 1 : 0)};
-}
-
-std::pair<DWORD, DWORD> Selection(HWND edit) {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return {start, end};
-}
-
-platform::TControl& Named(TForm1& form, std::string_view name) {
-    for (const auto& control : form.Controls()) {
-        if (control->Name() == name) {
-            return *control;
-        }
-    }
-    throw std::invalid_argument("no control " + std::string(name));
 }
 
 TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
@@ -215,166 +196,6 @@ TEST_F(TWindowTest, MolarMassCaptionShowsOnlyItsWholeFirstLine) {
     EXPECT_LT(lowestInk, metrics.tmHeight) << "ink below the first line";
 }
 
-TEST_F(TWindowTest, StartsInCarbonWithItsZeroSelected) {
-    EXPECT_EQ(FocusedControl(), "Edit1");
-    EXPECT_EQ(Selection(Handle(*Form().Edit1)), std::make_pair(DWORD{0}, DWORD{1}));
-    TypeText(L"12");
-    EXPECT_EQ(Form().Edit1->Text(), "12");
-}
-
-TEST_F(TWindowTest, KeyboardEntrySelectsAndMouseClickPlacesTheCaret) {
-    PressKey(VK_TAB);
-    PressKey(VK_TAB);
-    EXPECT_EQ(FocusedControl(), "Edit2");
-    EXPECT_EQ(Selection(Handle(*Form().Edit2)), std::make_pair(DWORD{0}, DWORD{1}));
-    Form().Edit3->SetText("123");
-    Click(Handle(*Form().Edit3));
-    EXPECT_EQ(FocusedControl(), "Edit3");
-    const auto [start, end] = Selection(Handle(*Form().Edit3));
-    EXPECT_EQ(start, end) << "a click selected text";
-}
-
-// The limit counts characters: a surrogate pair is one, and is taken whole or not at all.
-TEST_F(TWindowTest, EntriesTakeFourCharactersTypedOrPasted) {
-    enum class TWay { Type, PasteMessage, PasteKeys };
-    struct TRow {
-        const char* Name;
-        TWay Way;
-        const char* Before;
-        bool AtEnd;
-        std::wstring_view Input;
-        const char* After;
-    };
-    const TRow rows[] = {
-        {"typed over the zero", TWay::Type, "0", false, L"12345", "1234"},
-        {"typed after the zero", TWay::Type, "0", true, L"12345", "0123"},
-        {"typed into a full entry", TWay::Type, "1234", true, L"5", "1234"},
-        {"typed pair as the fourth", TWay::Type, "abc", true, L"\U0001F600d", "abc\U0001F600"},
-        {"typed pair into a full entry", TWay::Type, "abcd", true, L"\U0001F600", "abcd"},
-        {"typed after a pair", TWay::Type, "a\U0001F600b", true, L"cd", "a\U0001F600bc"},
-        {"pasted over the zero", TWay::PasteMessage, "0", false, L"123456", "1234"},
-        {"pasted after the zero", TWay::PasteMessage, "0", true, L"123456", "0123"},
-        {"pasted pair kept whole", TWay::PasteMessage, "", false, L"a\U0001F600bcd",
-         "a\U0001F600bc"},
-        {"pasted pair at the cut", TWay::PasteMessage, "abc", true, L"\U0001F600\U0001F600",
-         "abc\U0001F600"},
-        {"pasted after a pair", TWay::PasteMessage, "\U0001F600", true, L"1234", "\U0001F600123"},
-        {"pasted with Ctrl+V", TWay::PasteKeys, "0", false, L"-1,2345", "-1,2"},
-    };
-    const HWND edit = Handle(*Form().Edit1);
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(row.Name);
-        Form().Edit1->SetText(row.Before);
-        SetFocus(edit);
-        PressKey(VK_HOME);
-        if (!row.AtEnd) {
-            PressKey(VK_END, {VK_SHIFT});
-        } else {
-            PressKey(VK_END);
-        }
-        if (row.Way == TWay::Type) {
-            TypeText(row.Input);
-        } else {
-            SetClipboardText(row.Input);
-            if (row.Way == TWay::PasteMessage) {
-                SendMessageW(edit, WM_PASTE, 0, 0);
-            } else {
-                PressKey('V', {VK_CONTROL});
-            }
-        }
-        Pump();
-        EXPECT_EQ(Form().Edit1->Text(), row.After);
-    }
-}
-
-TEST_F(TWindowTest, EnterInAnEntryRunsNothingAndEnterOrSpacePressesAFocusedButton) {
-    Form().Edit1->SetText("1");
-    PressKey(VK_RETURN);
-    EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "Enter in an entry ran an action";
-    EXPECT_TRUE(Form().Edit2->Visible());
-
-    for (const WORD key : {VK_RETURN, VK_SPACE}) {
-        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Space");
-        SetFocus(Handle(*Form().Button2));
-        PressKey(key);
-        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"12 гр/моль");
-        SetFocus(Handle(*Form().Button3));
-        PressKey(key);
-        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L" ");
-        Form().Edit1->SetText("1");
-    }
-}
-
-TEST_F(TWindowTest, TabOrderSkipsHiddenControlsAndStaticTexts) {
-    struct TRow {
-        std::vector<std::string_view> Hidden;
-        std::vector<std::string_view> Forward;  ///< from Edit1 round to Edit1
-    };
-    const TRow rows[] = {
-        {{}, {"Button1", "Edit2", "Edit3", "Edit4", "Edit5", "Button2", "Button3", "Edit1"}},
-        {{"Button1", "Edit3", "Edit4"}, {"Edit2", "Edit5", "Button2", "Button3", "Edit1"}},
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(row.Hidden.size());
-        Form().Button3Click(nullptr);
-        for (std::string_view name : row.Hidden) {
-            Named(Form(), name).SetVisible(false);
-        }
-        SetFocus(Handle(*Form().Edit1));
-        Pump();
-        std::vector<std::string> forward;
-        for (std::size_t step = 0; step < row.Forward.size(); ++step) {
-            PressKey(VK_TAB);
-            forward.push_back(FocusedControl());
-        }
-        EXPECT_EQ(forward, std::vector<std::string>(row.Forward.begin(), row.Forward.end()));
-        std::vector<std::string> backward;
-        for (std::size_t step = 0; step < row.Forward.size(); ++step) {
-            PressKey(VK_TAB, {VK_SHIFT});
-            backward.push_back(FocusedControl());
-        }
-        std::vector<std::string> expected(row.Forward.rbegin() + 1, row.Forward.rend());
-        expected.emplace_back(row.Forward.back());
-        EXPECT_EQ(backward, expected);
-    }
-}
-
-TEST_F(TWindowTest, ArrowKeysOnButtonsAndStaticTextsWalkEveryVisibleControl) {
-    struct TRow {
-        const char* From;
-        WORD Key;
-        const char* Hidden;
-        const char* To;
-    };
-    const TRow rows[] = {
-        {"Button2", VK_RIGHT, "", "StaticText6"},
-        {"Button3", VK_RIGHT, "", "StaticText1"},
-        {"StaticText1", VK_LEFT, "", "Button3"},
-        {"StaticText5", VK_DOWN, "", "Edit1"},
-        {"Button1", VK_UP, "", "Edit1"},
-        {"Button2", VK_RIGHT, "StaticText6", "Button3"},
-        {"StaticText2", VK_RIGHT, "StaticText3", "StaticText4"},
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(std::string(row.From) + " " + std::to_string(row.Key) + " " + row.Hidden);
-        Form().Button3Click(nullptr);
-        if (*row.Hidden != '\0') {
-            Named(Form(), row.Hidden).SetVisible(false);
-        }
-        SetFocus(Handle(Named(Form(), row.From)));
-        Pump();
-        PressKey(row.Key);
-        EXPECT_EQ(FocusedControl(), row.To);
-    }
-
-    Form().Edit1->SetText("12");
-    SetFocus(Handle(*Form().Edit1));
-    PressKey(VK_HOME);
-    PressKey(VK_RIGHT);
-    EXPECT_EQ(FocusedControl(), "Edit1") << "an arrow key left the entry";
-    EXPECT_EQ(Selection(Handle(*Form().Edit1)), std::make_pair(DWORD{1}, DWORD{1}));
-}
-
 // The caption's text in the caption font must fit beside the close box, with the frame.
 bool CaptionFits(const TDialog& dialog) {
     NONCLIENTMETRICSW metrics{};
@@ -394,39 +215,21 @@ bool CaptionFits(const TDialog& dialog) {
     return extent.cx + chrome <= dialog.Frame.right - dialog.Frame.left;
 }
 
-TEST_F(TWindowTest, NoticeIsReadAndClosedByEnterEscOrClick) {
-    struct TRow {
-        const char* Name;
-        WORD Key;  ///< 0: its button is clicked
-    };
-    for (const TRow& row : {TRow{"Enter", VK_RETURN}, TRow{"Esc", VK_ESCAPE}, TRow{"click", 0}}) {
-        SCOPED_TRACE(row.Name);
-        const TDialog notice = RunExpectingDialog([this] { Click(Handle(*Form().Button2)); },
-                                                  [&row](const TDialog& dialog) {
-                                                      if (row.Key != 0) {
-                                                          PressKey(row.Key);
-                                                      } else {
-                                                          Click(dialog.ButtonWindows.front());
-                                                      }
-                                                  });
-        EXPECT_EQ(notice.Caption, kTitle);
-        EXPECT_EQ(notice.Text, L"Введите значения");
-        EXPECT_EQ(notice.Icon, TIcon::None);
-        EXPECT_EQ(notice.Buttons, std::vector<std::wstring>{L"OK"});
-        EXPECT_TRUE(CaptionFits(notice)) << "the notice cuts its caption";
+// What the notice shows and the keys that close it are the shared cases'; here its size and
+// place as Windows lays them out.
+TEST_F(TWindowTest, NoticeFitsItsCaptionAndIsCentredOnTheWorkArea) {
+    const TDialog notice = RunExpectingDialog([this] { Click(Handle(*Form().Button2)); });
+    EXPECT_EQ(notice.Caption, kTitle);
+    EXPECT_EQ(notice.Owner, Window()) << "the notice is not the window's";
+    EXPECT_TRUE(CaptionFits(notice)) << "the notice cuts its caption";
 
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(MonitorFromWindow(Window(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-        EXPECT_NEAR(notice.Frame.left + notice.Frame.right,
-                    monitor.rcWork.left + monitor.rcWork.right, 2);
-        EXPECT_NEAR(notice.Frame.top + notice.Frame.bottom,
-                    monitor.rcWork.top + monitor.rcWork.bottom, 2);
-
-        EXPECT_TRUE(PumpUntil([this] { return GetForegroundWindow() == Window(); }))
-            << "the window is not active again";
-        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"");
-    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Window(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    EXPECT_NEAR(notice.Frame.left + notice.Frame.right, monitor.rcWork.left + monitor.rcWork.right,
+                2);
+    EXPECT_NEAR(notice.Frame.top + notice.Frame.bottom, monitor.rcWork.top + monitor.rcWork.bottom,
+                2);
 }
 
 TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
@@ -449,43 +252,6 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
         EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "a failed calculation changed the window";
-    }
-}
-
-// Restores the user's separator however the test ends.
-class TSeparatorRestore {
-public:
-    TSeparatorRestore() { GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8); }
-    ~TSeparatorRestore() {
-        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_);
-        Announce();
-    }
-    static void Announce() {
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
-                            SMTO_ABORTIFHUNG, 2000, &result);
-        Pump();
-    }
-
-private:
-    wchar_t saved_[8]{};
-};
-
-TEST_F(TWindowTest, SeparatorIsReadAgainWhenTheSystemAnnouncesAChange) {
-    struct TRow {
-        std::wstring_view Set;
-        const char* Read;
-    };
-    // Each row reads other than the one before it.
-    const TRow rows[] = {
-        {L"\u066B", "\u066B"}, {L",", ","}, {L",,", "."}, {L"\u066B", "\u066B"}, {L"", "."}};
-    TSeparatorRestore restore;
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(Utf8(row.Set));
-        ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, row.Set.data()));
-        EXPECT_NE(platform::DecimalSeparator(), row.Read) << "read before the announcement";
-        TSeparatorRestore::Announce();
-        EXPECT_EQ(platform::DecimalSeparator(), row.Read);
     }
 }
 

@@ -8,11 +8,11 @@
 
 #include "app/program.h"
 #include "platform/forms.h"
-#include "tests/window_fixture.h"
+#include "tests/qt/qt_fixture.h"
 #include "ui/Unit1.h"
 
 int main(int argc, char** argv) {
-    window_test::PrepareEnvironment();
+    qt_test::PrepareEnvironment();
     platform::TApplication application(argc, argv);
     app::InitializeApplication(application);
     application.CreateForm(Form1);

@@ -20,7 +20,7 @@
 
 class QWidget;
 
-namespace window_test {
+namespace qt_test {
 
 /// Polls for modal dialogs. An expected one is handed to the test's handler, which reads
 /// and closes it; any other is recorded and closed.
@@ -54,15 +54,10 @@ TDialogSeen Describe(const QMessageBox& box);
 /// A control's text or caption, whatever its class.
 QString TextOf(const platform::TControl& control);
 
-/// Every control's visibility and text, one line each, in creation order: compared whole.
-QString Snapshot(const TForm1& form);
-
 /// Types text into the focused widget as key events that carry it (any script).
 void TypeText(const QString& text);
 /// Puts the text in the clipboard and pastes it into the focused widget.
 void PasteText(const QString& text);
-/// Clicks an edit with the mouse, selects all with the keyboard and types the text.
-void EnterText(platform::TEdit& edit, const QString& text);
 void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 /// The name of the control that has the keyboard focus, or "" when none of the form's has.
@@ -101,7 +96,7 @@ int RunWindowTest(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-}  // namespace window_test
+}  // namespace qt_test
 
 #define WINDOW_TEST_MAIN(Test) \
-    int main(int argc, char** argv) { return window_test::RunWindowTest<Test>(argc, argv); }
+    int main(int argc, char** argv) { return qt_test::RunWindowTest<Test>(argc, argv); }

@@ -1,10 +1,10 @@
-// The window as a user meets it: its controls, keyboard and focus, the dialogs and the
-// decimal separator.
+// The window as Qt shows it: its widgets, fonts, frame, scrolling and palette, the boxes as
+// laid out, and the separator of the locales Qt reads. What the window does with keys,
+// clicks and the separator's change is tested for every platform in tests/actions/.
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -15,13 +15,9 @@
 #include <stdexcept>
 
 #include "platform/regional.h"
-#include "tests/window_fixture.h"
+#include "tests/qt/qt_fixture.h"
 
-using window_test::FocusedControl;
-using window_test::PressKey;
-using window_test::Snapshot;
-using window_test::TextOf;
-using window_test::TypeText;
+using qt_test::TextOf;
 
 namespace {
 
@@ -66,16 +62,9 @@ int LeftmostInk(QWidget* widget) {
     return -1;
 }
 
-platform::TControl* Control(const TForm1& form, const QString& name) {
-    for (const auto& control : form.Controls()) {
-        if (QString::fromStdString(control->Name()) == name) return control.get();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-class WindowTest : public window_test::TWindowFixture {
+class WindowTest : public qt_test::TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -87,19 +76,6 @@ private slots:
     void captionShowsWholeLinesOnly_data();
     void captionShowsWholeLinesOnly();
     void smallWindowScrolls();
-    void startsInCarbonWithTextSelected();
-    void entriesTakeFourCharacters_data();
-    void entriesTakeFourCharacters();
-    void mouseClickPlacesCaretKeyboardSelects();
-    void tabOrderSkipsHiddenAndStaticTexts();
-    void arrowKeysWalkAllControls_data();
-    void arrowKeysWalkAllControls();
-    void arrowKeysInAnEditMoveTheCaret();
-    void enterInAnEditRunsNothing();
-    void keysPressTheFocusedButton_data();
-    void keysPressTheFocusedButton();
-    void mouseClickOnStaticTextKeepsTheFocus();
-    void noticeClosesWithEnterAndEsc();
     void errorBoxReportsTheFailure_data();
     void errorBoxReportsTheFailure();
     void errorBoxQuotesTextWithNul();
@@ -110,8 +86,6 @@ private slots:
     void separatorFromTheEnvironment();
     void separatorFromLocales_data();
     void separatorFromLocales();
-    void separatorReadAgainOnLocaleChange();
-    void hintsTellElementsAndFollowTheSeparator();
     void followsTheDesktopPalette();
 };
 
@@ -192,6 +166,7 @@ void WindowTest::controlsAsDesigned() {
     QCOMPARE(platform::WidgetOf(control)->font().bold(), bold);
     QCOMPARE(control.TabOrder(), tabOrder);
     QCOMPARE(control.TabStop(), tabStop);
+    QCOMPARE((platform::WidgetOf(control)->focusPolicy() & Qt::TabFocus) != 0, tabStop);
     QVERIFY(control.Visible());
     QVERIFY(platform::WidgetOf(control)->isVisible());
     if (auto* button = qobject_cast<QPushButton*>(platform::WidgetOf(control))) {
@@ -298,200 +273,6 @@ void WindowTest::smallWindowScrolls() {
     QCOMPARE(platform::WidgetOf(*Form().Edit5)->geometry(), QRect(400, 20, 50, 20));
 }
 
-void WindowTest::startsInCarbonWithTextSelected() {
-    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit1"));
-    QCOMPARE(static_cast<QLineEdit*>(platform::WidgetOf(*Form().Edit1))->selectedText(),
-             QStringLiteral("0"));
-    TypeText("12");
-    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), QStringLiteral("12"));
-}
-
-void WindowTest::entriesTakeFourCharacters_data() {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<bool>("paste");
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("fifth typed") << "" << false << "12345"
-                                 << "1234";
-    QTest::newRow("Cyrillic pasted") << "" << true << "абвгдеж"
-                                     << "абвг";
-    QTest::newRow("typed at the limit") << "абвг" << false << "x"
-                                        << "абвг";
-    QTest::newRow("pasted into two") << "12" << true << "abc"
-                                     << "12ab";
-    QTest::newRow("three astral pasted") << "" << true << "𝟏𝟐𝟑"
-                                         << "𝟏𝟐𝟑";
-    QTest::newRow("five astral pasted") << "" << true << "𝟏𝟐𝟑𝟒𝟓"
-                                        << "𝟏𝟐𝟑𝟒";
-    QTest::newRow("astral typed as fourth") << "123" << false << "𝟏"
-                                            << "123𝟏";
-    QTest::newRow("astral typed as fifth") << "1234" << false << "𝟏"
-                                           << "1234";
-    QTest::newRow("astral pasted as fifth") << "𝟏𝟐𝟑𝟒" << true << "5𝟓"
-                                            << "𝟏𝟐𝟑𝟒";
-    QTest::newRow("astral pasted after three") << "123" << true << "𝟏𝟐"
-                                               << "123𝟏";
-}
-
-// The limit counts characters, typed or pasted at the caret, and never splits one.
-void WindowTest::entriesTakeFourCharacters() {
-    QFETCH(QString, before);
-    QFETCH(bool, paste);
-    QFETCH(QString, input);
-    QFETCH(QString, after);
-    PressKey(Qt::Key_A, Qt::ControlModifier);
-    PressKey(Qt::Key_Delete);
-    TypeText(before);
-    if (paste) {
-        window_test::PasteText(input);
-    } else {
-        TypeText(input);
-    }
-    QCOMPARE(QString::fromStdString(Form().Edit1->Text()), after);
-}
-
-void WindowTest::mouseClickPlacesCaretKeyboardSelects() {
-    auto* edit2 = static_cast<QLineEdit*>(platform::WidgetOf(*Form().Edit2));
-    QTest::mouseClick(edit2, Qt::LeftButton, {}, QPoint(40, 10));
-    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit2"));
-    QVERIFY(!edit2->hasSelectedText());
-    TypeText("5");
-    QCOMPARE(edit2->text(), QStringLiteral("05"));
-    PressKey(Qt::Key_Tab);
-    PressKey(Qt::Key_Backtab);
-    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit2"));
-    QCOMPARE(edit2->selectedText(), QStringLiteral("05"));
-}
-
-void WindowTest::tabOrderSkipsHiddenAndStaticTexts() {
-    const QStringList forward{"Button1", "Edit2",   "Edit3",   "Edit4",
-                              "Edit5",   "Button2", "Button3", "Edit1"};
-    for (const QString& expected : forward) {
-        PressKey(Qt::Key_Tab);
-        QCOMPARE(FocusedControl(Form()), expected);
-    }
-    QStringList backward(forward.rbegin() + 1, forward.rend());
-    backward << "Edit1";
-    for (const QString& expected : backward) {
-        PressKey(Qt::Key_Backtab);
-        QCOMPARE(FocusedControl(Form()), expected);
-    }
-    Form().Edit3->SetVisible(false);
-    Form().Button2->SetVisible(false);
-    platform::WidgetOf(*Form().Edit2)->setFocus(Qt::TabFocusReason);
-    PressKey(Qt::Key_Tab);
-    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit4"));
-    PressKey(Qt::Key_Tab);
-    PressKey(Qt::Key_Tab);
-    QCOMPARE(FocusedControl(Form()), QStringLiteral("Button3"));
-}
-
-void WindowTest::arrowKeysWalkAllControls_data() {
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("hidden");
-    QTest::addColumn<QString>("to");
-    QTest::newRow("Right on Button2") << "Button2" << int(Qt::Key_Right) << ""
-                                      << "StaticText6";
-    QTest::newRow("Down on Button2") << "Button2" << int(Qt::Key_Down) << ""
-                                     << "StaticText6";
-    QTest::newRow("Right on Button3 wraps") << "Button3" << int(Qt::Key_Right) << ""
-                                            << "StaticText1";
-    QTest::newRow("Left on Button1") << "Button1" << int(Qt::Key_Left) << ""
-                                     << "Edit1";
-    QTest::newRow("Up on Button1") << "Button1" << int(Qt::Key_Up) << ""
-                                   << "Edit1";
-    QTest::newRow("Right on Button1") << "Button1" << int(Qt::Key_Right) << ""
-                                      << "Edit2";
-    QTest::newRow("Right on a letter") << "StaticText1" << int(Qt::Key_Right) << ""
-                                       << "StaticText2";
-    QTest::newRow("Left on C wraps") << "StaticText1" << int(Qt::Key_Left) << ""
-                                     << "Button3";
-    QTest::newRow("Right on S") << "StaticText5" << int(Qt::Key_Right) << ""
-                                << "Edit1";
-    QTest::newRow("Right on caption") << "StaticText6" << int(Qt::Key_Right) << ""
-                                      << "Button3";
-    QTest::newRow("hidden skipped") << "Button3" << int(Qt::Key_Right) << "StaticText1"
-                                    << "StaticText2";
-    QTest::newRow("hidden skipped backwards") << "Button2" << int(Qt::Key_Left) << "Edit5"
-                                              << "Edit4";
-}
-
-void WindowTest::arrowKeysWalkAllControls() {
-    QFETCH(QString, from);
-    QFETCH(int, key);
-    QFETCH(QString, hidden);
-    QFETCH(QString, to);
-    if (!hidden.isEmpty()) {
-        Control(Form(), hidden)->SetVisible(false);
-    }
-    platform::WidgetOf(*Control(Form(), from))->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(FocusedControl(Form()), from);
-    PressKey(key);
-    QCOMPARE(FocusedControl(Form()), to);
-}
-
-void WindowTest::arrowKeysInAnEditMoveTheCaret() {
-    auto* edit1 = static_cast<QLineEdit*>(platform::WidgetOf(*Form().Edit1));
-    TypeText("123");
-    PressKey(Qt::Key_Left);
-    PressKey(Qt::Key_Up);
-    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit1"));
-    PressKey(Qt::Key_Right);
-    PressKey(Qt::Key_Down);
-    QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit1"));
-    PressKey(Qt::Key_Left);
-    QCOMPARE(edit1->cursorPosition(), 2);
-}
-
-void WindowTest::enterInAnEditRunsNothing() {
-    const QString before = Snapshot(Form());
-    for (platform::TEdit* edit : {Form().Edit1, Form().Edit3, Form().Edit5}) {
-        platform::WidgetOf(*edit)->setFocus(Qt::TabFocusReason);
-        PressKey(Qt::Key_Return);
-        PressKey(Qt::Key_Enter);
-    }
-    QTest::qWait(60);
-    QCOMPARE(Snapshot(Form()), before);
-    QVERIFY(Watchdog().TakeUnexpected().isEmpty());
-}
-
-void WindowTest::keysPressTheFocusedButton_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-}
-
-void WindowTest::keysPressTheFocusedButton() {
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    platform::WidgetOf(*Form().Button2)->setFocus(Qt::TabFocusReason);
-    const auto seen =
-        RunExpectingDialog([key, modifiers] { PressKey(key, Qt::KeyboardModifiers(modifiers)); });
-    QCOMPARE(seen.Text, QStringLiteral("Введите значения"));
-}
-
-void WindowTest::mouseClickOnStaticTextKeepsTheFocus() {
-    platform::WidgetOf(*Form().Edit2)->setFocus(Qt::TabFocusReason);
-    for (platform::TStaticText* text :
-         {Form().StaticText1, Form().StaticText3, Form().StaticText5, Form().StaticText6}) {
-        QTest::mouseClick(platform::WidgetOf(*text), Qt::LeftButton, {}, QPoint(4, 8));
-        QCOMPARE(FocusedControl(Form()), QStringLiteral("Edit2"));
-    }
-}
-
-void WindowTest::noticeClosesWithEnterAndEsc() {
-    for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
-        const auto seen = RunExpectingDialog([this] { Form().Button2->Click(); }, key);
-        QCOMPARE(seen.Title, QStringLiteral("Элементный состав"));
-        QCOMPARE(seen.Text, QStringLiteral("Введите значения"));
-        QCOMPARE(seen.Icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.Buttons, QStringList{"OK"});
-    }
-}
-
 void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -543,7 +324,7 @@ void WindowTest::errorBoxReportsTheFailure() {
 
 void WindowTest::errorBoxQuotesTextWithNul() {
     const QString withNul = QStringLiteral("1") + QChar(0) + QStringLiteral("2");
-    window_test::PasteText(withNul);
+    qt_test::PasteText(withNul);
     QCOMPARE(QString::fromStdString(Form().Edit1->Text()), withNul);
     const auto seen = RunExpectingDialog([this] { Form().Button2->Click(); });
     QCOMPARE(seen.Text, "'" + withNul + "' is not a valid floating point value.");
@@ -559,7 +340,7 @@ void WindowTest::rightToLeftMarksKeepLeftToRight_data() {
 // right: drawn as the same text behind a left-to-right mark is.
 void WindowTest::rightToLeftMarksKeepLeftToRight() {
     QFETCH(QString, mark);
-    window_test::PasteText(mark + QStringLiteral("12"));
+    qt_test::PasteText(mark + QStringLiteral("12"));
     QCOMPARE(QString::fromStdString(Form().Edit1->Text()), mark + QStringLiteral("12"));
     const int entryInk = LeftmostInk(platform::WidgetOf(*Form().Edit1));
     QVERIFY2(entryInk >= 0 && entryInk < 10, qPrintable(QString::number(entryInk)));
@@ -644,38 +425,6 @@ void WindowTest::separatorFromLocales() {
     QFETCH(QString, separator);
     platform::SetLocaleNameSource([locale] { return locale.toStdString(); });
     QCOMPARE(QString::fromStdString(platform::DecimalSeparator()), separator);
-}
-
-void WindowTest::separatorReadAgainOnLocaleChange() {
-    std::string locale = "ru_RU";
-    platform::SetLocaleNameSource([&locale] { return locale; });
-    QCOMPARE(platform::DecimalSeparator(), std::string(","));
-    locale = "en_GB";
-    QCOMPARE(platform::DecimalSeparator(), std::string(","));
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(qApp, &change);
-    QCOMPARE(platform::DecimalSeparator(), std::string("."));
-    platform::SetLocaleNameSource([] { return std::string("C"); });
-}
-
-void WindowTest::hintsTellElementsAndFollowTheSeparator() {
-    std::string locale = "ru_RU";
-    platform::SetLocaleNameSource([&locale] { return locale; });
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(qApp, &change);
-    const QStringList russian{"Углерод, 12,01", "Водород, 1,01", "Кислород, 16,00", "Азот, 14,01",
-                              "Сера, 32,06"};
-    const std::array letters{Form().StaticText1, Form().StaticText2, Form().StaticText3,
-                             Form().StaticText4, Form().StaticText5};
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        QCOMPARE(platform::WidgetOf(*letters[i])->toolTip(), russian[static_cast<int>(i)]);
-    }
-    QCOMPARE(platform::WidgetOf(*Form().StaticText6)->toolTip(),
-             QStringLiteral("Молярная масса соединения"));
-    locale = "en_US";
-    QApplication::sendEvent(qApp, &change);
-    QCOMPARE(platform::WidgetOf(*Form().StaticText1)->toolTip(), QStringLiteral("Углерод, 12.01"));
-    platform::SetLocaleNameSource([] { return std::string("C"); });
 }
 
 // A dark desktop gets a dark form with light texts: the colours come from the palette.

@@ -2,9 +2,9 @@
 // ACTIONS_MODEL_SEED to replay a failure.
 
 #include "tests/actions/model.h"
-#include "tests/qt_action_driver.h"
+#include "tests/qt/action_driver.h"
 
-class ActionsModelTest : public window_test::TQtActionDriver {
+class ActionsModelTest : public qt_test::TQtActionDriver {
     Q_OBJECT
 
 private slots:

@@ -11,7 +11,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import x_checks
 from x_checks import check, outcome, skip, start_xvfb
@@ -25,7 +24,7 @@ if not os.environ.get(PRIVATE_BUS_MARK):
 
 try:
     import pyatspi
-    from gi.repository import GLib
+    from gi.repository import Gio, GLib
 except ImportError:
     skip("python3-pyatspi is not installed")
 
@@ -39,6 +38,15 @@ if not os.path.exists(LAUNCHER):
 def wait_for(find, what, seconds=10.0):
     # An object may go away while the tree is read: then it is read again.
     return x_checks.wait_for(find, what, seconds, retry_on=GLib.Error)
+
+
+def bus_name_owned(name):
+    """Whether some client owns `name` on the session bus."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus", "NameHasOwner", GLib.Variant("(s)", (name,)),
+                              GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, -1, None)
+    return reply.unpack()[0]
 
 
 def descendants(node):
@@ -115,7 +123,8 @@ def main(program):
     bus = subprocess.Popen([LAUNCHER, "--launch-immediately"], env=env)
     calculator = None
     try:
-        time.sleep(0.3)
+        # The program looks for the accessibility bus as it starts: the launcher owns it first.
+        wait_for(lambda: bus_name_owned("org.a11y.Bus"), "the accessibility bus launcher")
         calculator = subprocess.Popen([program], env=env)
         app = wait_for(lambda: application_of(calculator.pid), "the program on the bus")
         frame = wait_for(lambda: named(by_role(app, pyatspi.ROLE_FILLER) + by_role(app, pyatspi.ROLE_FRAME),

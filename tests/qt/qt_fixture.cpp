@@ -1,4 +1,4 @@
-#include "tests/window_fixture.h"
+#include "tests/qt/qt_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace window_test {
+namespace qt_test {
 
 TModalWatchdog::TModalWatchdog() {
     timer_.setInterval(20);
@@ -58,17 +58,6 @@ QString TextOf(const platform::TControl& control) {
     return QString::fromStdString(dynamic_cast<const platform::TButton&>(control).Caption());
 }
 
-QString Snapshot(const TForm1& form) {
-    QStringList lines;
-    for (const auto& control : form.Controls()) {
-        lines << QStringLiteral("%1 %2 '%3'")
-                     .arg(QString::fromStdString(control->Name()),
-                          control->Visible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
-                          TextOf(*control));
-    }
-    return lines.join('\n');
-}
-
 void PressKey(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::focusWidget();
     QVERIFY2(target != nullptr, "no widget has the focus");
@@ -91,12 +80,6 @@ void TypeText(const QString& text) {
 void PasteText(const QString& text) {
     QApplication::clipboard()->setText(text);
     PressKey(Qt::Key_V, Qt::ControlModifier);
-}
-
-void EnterText(platform::TEdit& edit, const QString& text) {
-    QTest::mouseClick(platform::WidgetOf(edit), Qt::LeftButton);
-    PressKey(Qt::Key_A, Qt::ControlModifier);
-    TypeText(text);
 }
 
 QString FocusedControl(const TForm1& form) {
@@ -155,4 +138,4 @@ void PrepareEnvironment() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
-}  // namespace window_test
+}  // namespace qt_test

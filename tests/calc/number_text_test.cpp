@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "calc/errors.h"
-#include "tests/read_back_bound.h"
+#include "tests/calc/read_back_bound.h"
 
 namespace {
 

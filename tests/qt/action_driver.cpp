@@ -1,0 +1,250 @@
+#include "tests/qt/action_driver.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <map>
+
+#include "platform/qt/native.h"
+
+namespace qt_test {
+
+namespace {
+
+const QString kNoDialog = QStringLiteral("[no dialog]");
+const QString kNotClosed = QStringLiteral(" [did not close]");
+
+// The layer reads separators from locale names; these locales have the ones the tests use.
+const std::map<std::string, std::string, std::less<>> kLocaleOfSeparator{
+    {",", "ru_RU"}, {".", "en_US"}, {"٫", "ar_EG"}};
+
+QString ToQt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+actions::TDialogIcon IconOf(QMessageBox::Icon icon) {
+    switch (icon) {
+        case QMessageBox::NoIcon:
+            return actions::TDialogIcon::None;
+        case QMessageBox::Critical:
+            return actions::TDialogIcon::Stop;
+        default:
+            return actions::TDialogIcon::Other;
+    }
+}
+
+Qt::Key KeyOf(actions::TKey key) {
+    using actions::TKey;
+    switch (key) {
+        case TKey::Tab:
+            return Qt::Key_Tab;
+        case TKey::Enter:
+            return Qt::Key_Return;
+        case TKey::KeypadEnter:
+            return Qt::Key_Enter;
+        case TKey::Space:
+            return Qt::Key_Space;
+        case TKey::Escape:
+            return Qt::Key_Escape;
+        case TKey::Left:
+            return Qt::Key_Left;
+        case TKey::Right:
+            return Qt::Key_Right;
+        case TKey::Up:
+            return Qt::Key_Up;
+        case TKey::Down:
+            return Qt::Key_Down;
+        case TKey::Home:
+            return Qt::Key_Home;
+        case TKey::End:
+            return Qt::Key_End;
+        case TKey::Delete:
+            return Qt::Key_Delete;
+    }
+    return Qt::Key_unknown;
+}
+
+// The keyboard's view of a key press: Shift+Tab arrives as Backtab, keypad keys with their
+// modifier.
+std::pair<Qt::Key, Qt::KeyboardModifiers> PressOf(actions::TKey key, actions::TModifier modifier) {
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (modifier == actions::TModifier::Shift) {
+        modifiers = Qt::ShiftModifier;
+    } else if (modifier == actions::TModifier::Control) {
+        modifiers = Qt::ControlModifier;
+    }
+    if (key == actions::TKey::KeypadEnter) {
+        modifiers |= Qt::KeypadModifier;
+    }
+    if (key == actions::TKey::Tab && modifier == actions::TModifier::Shift) {
+        return {Qt::Key_Backtab, modifiers};
+    }
+    return {KeyOf(key), modifiers};
+}
+
+int CloseKeyOf(actions::TDialogClose close) {
+    switch (close) {
+        case actions::TDialogClose::EnterKey:
+            return Qt::Key_Return;
+        case actions::TDialogClose::EscapeKey:
+            return Qt::Key_Escape;
+        case actions::TDialogClose::FirstButton:
+            return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The locale names come from here for the driver's whole life, so that a new separator is
+// read only when the change is announced.
+TQtActionDriver::TQtActionDriver() {
+    platform::SetLocaleNameSource([this] { return locale_; });
+}
+
+void TQtActionDriver::SetSeparator(std::string_view separator) {
+    const auto locale = kLocaleOfSeparator.find(separator);
+    if (locale == kLocaleOfSeparator.end()) {
+        faults_.push_back("no locale here has the separator '" + std::string(separator) + "'");
+        return;
+    }
+    locale_ = locale->second;
+}
+
+void TQtActionDriver::AnnounceRegionalChange() {
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+}
+
+platform::TControl* TQtActionDriver::Find(std::string_view name) {
+    for (const auto& control : Form().Controls()) {
+        if (control->Name() == name) {
+            return control.get();
+        }
+    }
+    faults_.push_back("the window has no control " + std::string(name));
+    return nullptr;
+}
+
+std::optional<actions::TDialogSeen> TQtActionDriver::WatchingForDialog(
+    const std::function<void()>& action, actions::TDialogClose close) {
+    TDialogSeen seen = RunExpectingDialog(action, CloseKeyOf(close));
+    if (seen.Title == kNoDialog) {
+        return std::nullopt;
+    }
+    if (seen.Title.endsWith(kNotClosed)) {
+        seen.Title.chop(kNotClosed.size());
+        faults_.push_back("the dialog did not close");
+    }
+    // Offscreen, no window manager gives the window back its activation when a box closes.
+    QWidget* window = platform::WidgetOf(Form());
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        faults_.push_back("the window did not become active again after the dialog");
+    }
+    actions::TDialogSeen described{
+        seen.Title.toStdString(), seen.Text.toStdString(), IconOf(seen.Icon), {}};
+    for (const QString& caption : seen.Buttons) {
+        described.Buttons.push_back(caption.toStdString());
+    }
+    return described;
+}
+
+std::optional<actions::TDialogSeen> TQtActionDriver::Click(std::string_view control,
+                                                           actions::TDialogClose close) {
+    const platform::TControl* found = Find(control);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return WatchingForDialog(
+        [found] { QTest::mouseClick(platform::WidgetOf(*found), Qt::LeftButton); }, close);
+}
+
+std::optional<actions::TDialogSeen> TQtActionDriver::PressKey(actions::TKey key,
+                                                              actions::TModifier modifier,
+                                                              actions::TDialogClose close) {
+    const auto [qtKey, modifiers] = PressOf(key, modifier);
+    return WatchingForDialog([qtKey, modifiers] { qt_test::PressKey(qtKey, modifiers); }, close);
+}
+
+void TQtActionDriver::Type(std::string_view text) { TypeText(ToQt(text)); }
+
+void TQtActionDriver::Paste(std::string_view text) { PasteText(ToQt(text)); }
+
+void TQtActionDriver::Focus(std::string_view control) {
+    if (platform::TControl* found = Find(control)) {
+        found->SetFocus(true);
+    }
+}
+
+std::string TQtActionDriver::Focused() { return FocusedControl(Form()).toStdString(); }
+
+void TQtActionDriver::SetVisible(std::string_view control, bool visible) {
+    if (platform::TControl* found = Find(control)) {
+        found->SetVisible(visible);
+    }
+}
+
+std::vector<std::string> TQtActionDriver::ControlNames() {
+    std::vector<std::string> names;
+    for (const auto& control : Form().Controls()) {
+        names.push_back(control->Name());
+    }
+    return names;
+}
+
+std::string TQtActionDriver::Text(std::string_view control) {
+    const platform::TControl* found = Find(control);
+    return found == nullptr ? std::string() : TextOf(*found).toStdString();
+}
+
+std::string TQtActionDriver::SelectedText(std::string_view entry) {
+    const platform::TControl* found = Find(entry);
+    const auto* edit =
+        found == nullptr ? nullptr : qobject_cast<const QLineEdit*>(platform::WidgetOf(*found));
+    return edit == nullptr ? std::string() : edit->selectedText().toStdString();
+}
+
+std::string TQtActionDriver::Hint(std::string_view control) {
+    const platform::TControl* found = Find(control);
+    return found == nullptr ? std::string() : platform::WidgetOf(*found)->toolTip().toStdString();
+}
+
+bool TQtActionDriver::Visible(std::string_view control) {
+    const platform::TControl* found = Find(control);
+    return found != nullptr && platform::WidgetOf(*found)->isVisibleTo(platform::SurfaceOf(Form()));
+}
+
+bool TQtActionDriver::WindowShown() { return platform::WidgetOf(Form())->isVisible(); }
+
+std::vector<std::string> TQtActionDriver::TakeFaults() {
+    std::vector<std::string> faults = std::exchange(faults_, {});
+    for (const QString& unexpected : Watchdog().TakeUnexpected()) {
+        faults.push_back(unexpected.toStdString());
+    }
+    // The fixture's own helpers check with Qt Test and have said why above.
+    if (QTest::currentTestFailed()) {
+        faults.push_back("a check of the window fixture failed");
+    }
+    return faults;
+}
+
+void TQtActionDriver::Run(const actions::TActionTest& test) {
+    if (test.SkippedOn == Platform()) {
+        QSKIP(std::string(test.Why).c_str());
+    }
+    Report(test.Run(*this));
+}
+
+void TQtActionDriver::Report(const std::vector<std::string>& failures) {
+    if (failures.empty()) {
+        return;
+    }
+    std::string message;
+    for (const std::string& failure : failures) {
+        message += "\n" + failure;
+    }
+    QFAIL(message.c_str());
+}
+
+}  // namespace qt_test
