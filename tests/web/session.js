@@ -10,10 +10,12 @@ const { serve } = require('../../scripts/serve-web');
 
 const SITE = process.env.EC_SITE || path.join(__dirname, '../../build-web/site');
 
-// Keys by their DOM name: the code, the Windows virtual key and the text a press types.
+// Keys by their DOM name: the code, the Windows virtual key, the text a press types and, for
+// a second key of the same name, its name and location.
 const KEYS = {
   Tab: ['Tab', 9, ''],
   Enter: ['Enter', 13, '\r'],
+  NumpadEnter: ['NumpadEnter', 13, '\r', 'Enter', 3],
   Escape: ['Escape', 27, ''],
   ' ': ['Space', 32, ' '],
   Backspace: ['Backspace', 8, ''],
@@ -113,10 +115,9 @@ class User {
     const parts = combination.split('+');
     const name = parts.pop() || '+';
     const modifiers = parts.reduce((sum, part) => sum | MODIFIERS[part], 0);
-    const [code, keyCode, typed] = KEYS[name] || ['', 0, name];
+    const [code, keyCode, typed, key = name, location = 0] = KEYS[name] || ['', 0, name];
     const text = modifiers & (MODIFIERS.Control | MODIFIERS.Alt | MODIFIERS.Meta) ? '' : typed;
-    const key = modifiers & MODIFIERS.Shift && name === 'Tab' ? 'Tab' : name;
-    const common = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers };
+    const common = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers, location };
     await this.page.send('Input.dispatchKeyEvent', {
       ...common, type: text ? 'keyDown' : 'rawKeyDown', text, unmodifiedText: text,
       commands: COMMANDS[combination] || [],
@@ -153,7 +154,7 @@ class User {
     } else {
       ({ x, y } = target);
     }
-    await this.page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    // No move first: the browser aligns moves with its frames, a frame's wait each.
     for (const type of ['mousePressed', 'mouseReleased']) {
       await this.page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
     }
