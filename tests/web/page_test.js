@@ -233,12 +233,18 @@ test('the page', async (t) => {
     assert.deepEqual(user.problems, []);
   });
 
-  await t.test('offline: a reload is served by the service worker', async () => {
+  await t.test('installable, and offline a reload is served by the service worker', async () => {
     const own = await Site.start();
     try {
       const user = await own.open();
       await user.evaluate('navigator.serviceWorker.ready.then(() => true)');
       await user.evaluate("navigator.serviceWorker.controller ? true : new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true)))");
+      const { installabilityErrors } = await user.page.send('Page.getInstallabilityErrors');
+      // The test's browser context is a private one, where nothing installs.
+      assert.deepEqual(installabilityErrors.filter((error) => error.errorId !== 'in-incognito'), [],
+                       'installable as an app');
+      const manifest = await user.page.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, [], 'the manifest as the browser reads it');
       await new Promise((resolve) => { own.server.close(resolve); own.server.closeAllConnections(); });
       await user.load();
       await enter(user, 'Edit1', '1');
