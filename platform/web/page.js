@@ -99,9 +99,30 @@ var Page = (() => {
 
   const formShown = (id) => forms[id].shown;
 
-  // The surface is as large as its controls' extent; a smaller client area scrolls.
+  // Once every control is made, in one layout of the form: a static text as wide as its
+  // caption where it sizes itself, word-wrapped in its box and showing only the lines that fit
+  // whole; and the surface as large as the controls' extent, so that a smaller client area
+  // scrolls.
   function arrangeForm(id) {
     const form = forms[id];
+    const texts = controls.filter((control) => control && control.form === form && control.kind === KIND.STATIC_TEXT);
+    const probes = texts.map((control) => {
+      const probe = element('span', 'caption-text');
+      probe.textContent = 'X';
+      control.node.append(probe);
+      return probe;
+    });
+    const measured = texts.map((control, i) => ({
+      caption: Math.ceil(control.node.firstChild.getBoundingClientRect().width),
+      line: probes[i].offsetHeight,
+      box: control.node.clientHeight,
+    }));
+    texts.forEach((control, i) => {
+      const { caption, line, box } = measured[i];
+      probes[i].remove();
+      if (control.autoSize) control.node.style.width = `${Math.max(control.width, caption)}px`;
+      if (line > 0) control.node.firstChild.style.maxHeight = `${Math.floor(box / line) * line}px`;
+    });
     let right = 0;
     let bottom = 0;
     for (const control of form.surface.children) {
@@ -200,22 +221,8 @@ var Page = (() => {
     node.style.height = `${height}px`;
     node.style.font = font;
     form.surface.append(node);
-    if (kind === KIND.STATIC_TEXT) {
-      if (autoSize) node.style.width = `${Math.max(width, Math.ceil(node.firstChild.getBoundingClientRect().width))}px`;
-      showWholeLines(node);
-    }
-    controls.push({ node, kind, form });
+    controls.push({ node, kind, form, autoSize: kind === KIND.STATIC_TEXT && autoSize, width });
     return id;
-  }
-
-  // A static text word-wraps in its box and shows only the lines that fit whole.
-  function showWholeLines(node) {
-    const probe = element('span', 'caption-text');
-    probe.textContent = 'X';
-    node.append(probe);
-    const line = probe.offsetHeight;
-    probe.remove();
-    if (line > 0) node.firstChild.style.maxHeight = `${Math.floor(node.clientHeight / line) * line}px`;
   }
 
   const nodeOf = (id) => controls[id].node;
@@ -397,12 +404,13 @@ var Page = (() => {
     dialog.style.top = `${Math.max(0, Math.round(top))}px`;
   }
 
-  // ---- the regional settings: the decimal sign of the browser's language
+  // ---- the regional settings: the decimal sign of the browser's language, one character or
+  // else "."
 
-  function decimalSeparator() {
+  function readDecimalSeparator() {
     try {
-      const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
-      const decimal = parts.find((part) => part.type === 'decimal');
+      const decimal = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
+        .find((part) => part.type === 'decimal');
       if (decimal && codePoints(decimal.value) === 1) return decimal.value;
     } catch (failure) {
       // A language tag Intl does not know: the default below.
@@ -410,7 +418,22 @@ var Page = (() => {
     return '.';
   }
 
-  window.addEventListener('languagechange', () => post(EVENT.REGIONAL));
+  // Read first just after this script, while the program's code compiles off this thread: the
+  // first use of Intl takes a good part of the start-up. Read again after every change of the
+  // language.
+  let separator = null;
+  Promise.resolve().then(() => {
+    if (separator === null) separator = readDecimalSeparator();
+  });
+  const decimalSeparator = () => {
+    if (separator === null) separator = readDecimalSeparator();
+    return separator;
+  };
+
+  window.addEventListener('languagechange', () => {
+    separator = null;
+    post(EVENT.REGIONAL);
+  });
 
   // ---- the program's life
 
