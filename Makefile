@@ -85,9 +85,11 @@ windows:
 test-windows: windows
 	$(DEPS) windows-test
 	cmake --build --preset windows -j $(JOBS)
-	scripts/wine-session ctest --test-dir build-windows --output-on-failure -j $(JOBS)
+	scripts/wine-session ctest --test-dir build-windows --output-on-failure -j $(JOBS) \
+	  --timeout 60
 	WINE_SESSION_DPI=144 scripts/wine-session \
-	  ctest --test-dir build-windows --output-on-failure -R '^(TWindowTest[.]|Input/)'
+	  ctest --test-dir build-windows --output-on-failure -R '^(TWindowTest[.]|Input/)' \
+	  --timeout 60
 
 # The Windows program after a finished calculation under Wine, in docs/screenshot-windows.png.
 screenshot-windows: windows

@@ -2,7 +2,8 @@
 """Start-up of the program against reference Qt windows, under one Xvfb.
 
 Each run is timed from just before the spawn to the first-paint moment the probe prints
-(both on CLOCK_MONOTONIC); the probe also prints its peak resident size. The programs
+(both on CLOCK_MONOTONIC); the probe also prints its peak resident size a quarter of a
+second after that paint. The programs
 start in turn, one run of each per round, so a drift of the machine touches all alike.
 Prints medians, p10 and p90 of both, and the program's medians over each reference's.
 """

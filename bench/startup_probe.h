@@ -1,8 +1,9 @@
 #pragma once
 
-// The moment both start-up probes report: the main window's first paint, done and
-// flushed. The same code runs in the bare window and in the program, so the two are
-// measured alike.
+// What every start-up probe reports: the moment of the main window's first paint, done and
+// flushed, and the peak resident size a quarter of a second later, once the work a program
+// leaves for after its first paint is done too. The same code runs in the bare windows and
+// in the program, so they are measured alike.
 
 #include <sys/resource.h>
 
@@ -15,6 +16,8 @@
 #include <ctime>
 
 namespace startup_probe {
+
+inline constexpr int kSettleMilliseconds = 250;
 
 /// A plain window shaped and flagged like the calculator's.
 inline void ShapeLikeTheCalculator(QWidget& window) {
@@ -38,19 +41,22 @@ protected:
             seen_ = true;
             // Painting and the flush to the screen finish in the same event; a zero
             // timer runs after that.
-            QTimer::singleShot(0, &Report);
+            QTimer::singleShot(0, this, &TFirstPaintReport::NotePaint);
         }
         return false;
     }
 
 private:
-    static void Report() {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
+    void NotePaint() {
+        clock_gettime(CLOCK_MONOTONIC, &firstPaint_);
+        QTimer::singleShot(kSettleMilliseconds, this, &TFirstPaintReport::Report);
+    }
+
+    void Report() const {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("first_paint_ns=%lld max_rss_kib=%ld\n",
-                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                    static_cast<long long>(firstPaint_.tv_sec) * 1000000000LL + firstPaint_.tv_nsec,
                     usage.ru_maxrss);
         std::fflush(stdout);
         std::_Exit(0);
@@ -58,9 +64,11 @@ private:
 
     const QWidget* window_;
     bool seen_ = false;
+    timespec firstPaint_{};
 };
 
-/// Prints the time and the peak resident size at the first paint of `window`, and exits.
+/// Prints the time of the first paint of `window` and the peak resident size once settled,
+/// and exits.
 inline void ReportFirstPaint(const QWidget* window) {
     QCoreApplication::instance()->installEventFilter(new TFirstPaintReport(window));
 }

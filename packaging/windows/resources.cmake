@@ -5,6 +5,14 @@ set(EC_WINDOWS_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
 
 include(${PROJECT_SOURCE_DIR}/cmake/icon.cmake)
 
+# The copyright line of LICENSE, with its "(c)" as the sign, and its holder, the maintainers.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE EC_COPYRIGHT REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
+if(NOT EC_COPYRIGHT MATCHES "^Copyright \\(c\\) [0-9]+(-[0-9]+)? (.+)$")
+  message(FATAL_ERROR "LICENSE: no \"Copyright (c) YEAR HOLDER\" line")
+endif()
+set(EC_COPYRIGHT_HOLDER ${CMAKE_MATCH_2})
+string(REPLACE "(c)" "©" EC_COPYRIGHT "${EC_COPYRIGHT}")
+
 function(ec_add_windows_icon out)
   find_program(ICOTOOL icotool)
   if(NOT ICOTOOL)

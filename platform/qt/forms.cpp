@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "platform/native.h"
 #include "platform/qt/native.h"
@@ -25,23 +27,16 @@ protected:
     }
 };
 
-// The icon rendered from the shipped one at build time, for where the theme lacks it.
+// The window's icon, rendered from the shipped one at build time. Read as PNG outright:
+// left to guess, Qt would load every image format plugin installed to ask each of them.
 QIcon BundledIcon() {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64}) {
-        icon.addFile(QStringLiteral(":/window-icon/%1.png").arg(size), QSize(size, size));
+        QImageReader png(QStringLiteral(":/window-icon/%1.png").arg(size), "png");
+        png.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(png.read()));
     }
     return icon;
-}
-
-void UseThemeIcon() {
-    if (Application == nullptr) {
-        return;
-    }
-    const QString& name = static_cast<TQtApplication&>(Application->Native()).IconName;
-    if (!name.isEmpty() && QIcon::hasThemeIcon(name)) {
-        QApplication::setWindowIcon(QIcon::fromTheme(name));
-    }
 }
 
 // A close request from outside ends the program even while a box is open: the boxes go
@@ -70,14 +65,12 @@ QWidget* WidgetOf(const TForm& form) {
 
 TQtForm::TQtForm(TForm& form, const TFormProps& props)
     : Form(form), Window(std::make_unique<TFormWindow>(props.Width, props.Height)) {
-    auto* surface = new TSurface;
-    Surface = surface;
+    Surface = new TSurface;
     // The first form's font becomes the application's, so that no widget lays out its text
     // in a default font that the window never shows; that font alone costs start-up time.
     const QFont font = ResolveFont(props.Font);
     if (LiveForms().empty()) {
         QApplication::setFont(font);
-        surface->AfterFirstPaint = UseThemeIcon;
     }
     Window->setObjectName(ToQString(props.Name));
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -154,10 +147,11 @@ void TQtApplication::SetTitle(std::string_view title) {
 
 void TQtApplication::SetDesktopFileName(std::string_view id) {
     QGuiApplication::setDesktopFileName(ToQString(id));
-    // The desktop entry names its icon by the same id; an icon theme may restyle it. Looking
-    // it up costs a third of the start-up, so the bundled icon shows first and the theme's,
-    // if it has one, replaces it after the first paint.
-    IconName = ToQString(id);
+    // Desktops match the window to its desktop entry (by this id on Wayland, by the entry's
+    // StartupWMClass on X11) and draw the entry's icon from their icon theme. The window's
+    // own icon, for title bars and task bars that read it from the window, is the bundled
+    // one: looking it up in the theme would parse the theme's index, a megabyte of heap, and
+    // render every installed size of what, unless a theme restyles it, is the same picture.
     QApplication::setWindowIcon(BundledIcon());
 }
 

@@ -62,8 +62,6 @@ public:
     int Run() override;
 
     std::unique_ptr<QApplication> Qt;
-    /// The icon theme's name of the window icon: the desktop entry's id.
-    QString IconName;
 };
 
 inline QWidget* WidgetOf(const TControl& control) {

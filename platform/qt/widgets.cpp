@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
-#include <QTimer>
 #include <array>
 #include <optional>
 #include <set>
@@ -104,12 +103,7 @@ void TFormWindow::FitOuterSize() {
     resize(outerSize_ - frame);
 }
 
-void TSurface::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), palette().button());
-    if (AfterFirstPaint) {
-        QTimer::singleShot(0, this, std::exchange(AfterFirstPaint, {}));
-    }
-}
+void TSurface::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette().button()); }
 
 TCharacterLimit::TCharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
 

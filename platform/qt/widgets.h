@@ -73,9 +73,6 @@ class TSurface : public QWidget {
 public:
     using QWidget::QWidget;
 
-    /// Runs once from the event loop, after the first paint.
-    std::function<void()> AfterFirstPaint;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

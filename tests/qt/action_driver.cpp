@@ -163,8 +163,8 @@ std::optional<actions::TDialogSeen> TQtActionDriver::Click(std::string_view cont
 std::optional<actions::TDialogSeen> TQtActionDriver::PressKey(actions::TKey key,
                                                               actions::TModifier modifier,
                                                               actions::TDialogClose close) {
-    const auto [qtKey, modifiers] = PressOf(key, modifier);
-    return WatchingForDialog([qtKey, modifiers] { qt_test::PressKey(qtKey, modifiers); }, close);
+    const std::pair press = PressOf(key, modifier);
+    return WatchingForDialog([press] { qt_test::PressKey(press.first, press.second); }, close);
 }
 
 void TQtActionDriver::Type(std::string_view text) { TypeText(ToQt(text)); }
