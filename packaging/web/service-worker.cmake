@@ -18,3 +18,5 @@ string(SUBSTRING ${hash} 0 16 EC_SITE_HASH)
 set(EC_SITE_FILES "${listing}")
 set(PROJECT_VERSION ${VERSION})
 configure_file(${TEMPLATE} ${SITE}/service-worker.js @ONLY)
+# Newer than the files it lists even when its text stays the same, as the build expects.
+file(TOUCH ${SITE}/service-worker.js)
