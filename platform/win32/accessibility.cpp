@@ -1,6 +1,8 @@
 // Names and descriptions through oleacc's annotation service, which screen readers and UI
 // automation read for standard controls.
 
+#include <iterator>
+
 #include "platform/win32/window.h"
 
 // The GUIDs of oleacc.h are defined here, once.
@@ -50,6 +52,18 @@ void SetAccessibleName(HWND control, std::wstring_view name) {
 
 void SetAccessibleDescription(HWND control, std::wstring_view description) {
     SetProperty(control, PROPID_ACC_DESCRIPTION, description);
+}
+
+// Only a service already made has anything to clear.
+void ClearAccessibleProperties(HWND control) {
+    IAccPropServices* services =
+        Application != nullptr ? NativeOf(*Application).AccessibleProperties : nullptr;
+    if (services == nullptr) {
+        return;
+    }
+    const MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+    services->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties,
+                             static_cast<int>(std::size(properties)));
 }
 
 TWin32Application::~TWin32Application() {

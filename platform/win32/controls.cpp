@@ -113,8 +113,13 @@ void TWin32Control::Focus(bool) {
 
 std::string TWin32Control::Text() const { return Utf8(WindowText(Handle)); }
 
+// The program's own text is not held to the limit the user's input is.
 void TWin32Control::SetText(std::string_view text) {
-    SetWindowTextW(Handle, Wide(text).c_str());
+    const std::wstring wide = Wide(text);
+    if (Kind == TControlKind::Edit) {
+        AcceptedText = wide;
+    }
+    SetWindowTextW(Handle, wide.c_str());
     if (Kind == TControlKind::Label) {
         RefreshTooltip(FormOf(*this), *this);
     }
@@ -147,9 +152,10 @@ std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind
         ThrowLastError("CreateWindowExW");
     }
     if (props.MaxLength > 0) {
-        // A backstop in UTF-16 units for input that bypasses the character count; the
-        // count itself is kept by the entry's own procedure.
+        // The edit's own limit, in UTF-16 units, is room for any four characters and no
+        // more; the count itself is kept by the entry's procedure and after each change.
         SendMessageW(native->Handle, EM_LIMITTEXT, static_cast<WPARAM>(2 * props.MaxLength), 0);
+        native->AcceptedText = Wide(props.Text);
     }
     InstallControlProc(*native);
     PlaceControl(NativeOf(owner), *native);

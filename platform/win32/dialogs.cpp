@@ -70,12 +70,14 @@ HFONT MessageFont(UINT dpi, bool caption) {
     return CreateFontIndirectW(caption ? &metrics.lfCaptionFont : &metrics.lfMessageFont);
 }
 
-// Sized to the text and wide enough for the whole caption beside the close box, then
-// centred, frame included, on the work area of the owner's screen.
-void LayOutNotice(HWND dialog, const TNotice& notice) {
-    const UINT dpi = GetDpiForWindow(dialog);
+// Sized at `dpi` to the text and wide enough for the whole caption beside the close box,
+// then centred, frame included, on the work area of the owner's screen, or on the place the
+// system gives at a change of DPI.
+void LayOutNotice(HWND dialog, const TNotice& notice, UINT dpi, const RECT* suggested) {
     const int margin = Scaled(kMargin, dpi);
-    HMONITOR monitor = MonitorFromWindow(GetWindow(dialog, GW_OWNER), MONITOR_DEFAULTTOPRIMARY);
+    HMONITOR monitor = suggested != nullptr ? MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)
+                                            : MonitorFromWindow(GetWindow(dialog, GW_OWNER),
+                                                                MONITOR_DEFAULTTOPRIMARY);
     auto screen = Sized<MONITORINFO>();
     GetMonitorInfoW(monitor, &screen);
     const RECT& work = screen.rcWork;
@@ -103,20 +105,35 @@ void LayOutNotice(HWND dialog, const TNotice& notice) {
                  text.cy + 2 * margin, button.cx, button.cy, SWP_NOZORDER);
     const int outerWidth = clientWidth + frameWidth;
     const int outerHeight = clientHeight + frame.bottom - frame.top;
-    SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - outerWidth) / 2,
-                 work.top + (work.bottom - work.top - outerHeight) / 2, outerWidth, outerHeight,
+    const RECT& area = suggested != nullptr ? *suggested : work;
+    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - outerWidth) / 2,
+                 area.top + (area.bottom - area.top - outerHeight) / 2, outerWidth, outerHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The message font at `dpi` for the text and the button, the one it replaces deleted.
+void SetNoticeFont(HWND dialog, TNotice& notice, UINT dpi) {
+    const HFONT old = notice.Font;
+    notice.Font = MessageFont(dpi, false);
+    for (const int id : {kNoticeTextId, static_cast<int>(IDOK)}) {
+        SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(notice.Font), TRUE);
+    }
+    if (old != nullptr) {
+        DeleteObject(old);
+    }
 }
 
 void StartNotice(HWND dialog, TNotice& notice) {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&notice));
-    notice.Font = MessageFont(GetDpiForWindow(dialog), false);
-    for (const int id : {kNoticeTextId, static_cast<int>(IDOK)}) {
-        SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(notice.Font), FALSE);
-    }
+    const UINT dpi = GetDpiForWindow(dialog);
+    SetNoticeFont(dialog, notice, dpi);
     SetWindowTextW(dialog, notice.Caption.c_str());
     SetDlgItemTextW(dialog, kNoticeTextId, notice.Text.c_str());
-    LayOutNotice(dialog, notice);
+    LayOutNotice(dialog, notice, dpi, nullptr);
+}
+
+TNotice* NoticeOf(HWND dialog) {
+    return reinterpret_cast<TNotice*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
 INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -131,9 +148,18 @@ INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                     return TRUE;
                 }
                 return FALSE;
+            case WM_DPICHANGED:
+                // Laid out again as at its start, since the system's scaling of a dialog
+                // knows nothing of its text's wrapping or its caption.
+                if (TNotice* notice = NoticeOf(dialog)) {
+                    SetNoticeFont(dialog, *notice, HIWORD(wParam));
+                    LayOutNotice(dialog, *notice, HIWORD(wParam),
+                                 reinterpret_cast<const RECT*>(lParam));
+                    return TRUE;
+                }
+                return FALSE;
             case WM_DESTROY:
-                if (auto* notice =
-                        reinterpret_cast<TNotice*>(GetWindowLongPtrW(dialog, DWLP_USER))) {
+                if (TNotice* notice = NoticeOf(dialog)) {
                     DeleteObject(notice->Font);
                 }
                 return FALSE;

@@ -91,6 +91,9 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
             if (control != nullptr && control->Kind == TControlKind::Button &&
                 HIWORD(wParam) == BN_CLICKED) {
                 static_cast<TButton&>(control->Control).Click();
+            } else if (control != nullptr && control->Kind == TControlKind::Edit &&
+                       HIWORD(wParam) == EN_CHANGE) {
+                KeepWithinLimit(*control);
             }
             return 0;
         }
@@ -130,6 +133,14 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
             if (lParam != 0 && wcscmp(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0 &&
                 Application != nullptr && Application->MainForm() == &form.Form) {
                 Application->RegionalSettingsChanged();
+            }
+            break;
+        case WM_SYSCOMMAND:
+            // The taskbar's Close: the system's own handling ignores it while a box has
+            // disabled the window.
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                form.Form.Close();
+                return 0;
             }
             break;
         case WM_CLOSE:

@@ -1,6 +1,7 @@
 // The keyboard and input of the form's controls: Tab and arrow walking, Enter, and the
-// entries' character limit for typing and pasting.
+// entries' character limit on every way text goes in.
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/win32/window.h"
@@ -191,6 +192,10 @@ std::optional<LRESULT> EntryMessage(TWin32Control& edit, UINT message, WPARAM wP
             }
             return result;
         }
+        case WM_MOUSEWHEEL:
+            // A one-line entry has nothing to scroll; the window under it scrolls, as over
+            // any other control.
+            return SendMessageW(GetParent(edit.Handle), message, wParam, lParam);
         case WM_STYLECHANGING:
             // The edit's own reading-order commands must not turn an entry right-to-left.
             if (wParam == static_cast<WPARAM>(GWL_EXSTYLE)) {
@@ -198,6 +203,23 @@ std::optional<LRESULT> EntryMessage(TWin32Control& edit, UINT message, WPARAM wP
                     ~static_cast<DWORD>(WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR);
             }
             return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A focused button looks as the default one, since Enter presses it; no other button
+// ever does.
+std::optional<LRESULT> ButtonMessage(TWin32Control& button, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+    switch (message) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            const LRESULT result = CallClassProc(button, message, wParam, lParam);
+            SendMessageW(button.Handle, BM_SETSTYLE,
+                         message == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+            return result;
+        }
         default:
             return std::nullopt;
     }
@@ -213,14 +235,21 @@ std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARA
             return Character(native, static_cast<wchar_t>(wParam));
         case WM_NCDESTROY: {
             // The window is gone after this message; the class's procedure sees it last.
+            ClearAccessibleProperties(native.Handle);
             SetWindowLongPtrW(native.Handle, GWLP_WNDPROC,
                               reinterpret_cast<LONG_PTR>(native.ClassProc));
             SetWindowLongPtrW(native.Handle, GWLP_USERDATA, 0);
             return CallClassProc(native, message, wParam, lParam);
         }
         default:
-            return native.Kind == TControlKind::Edit ? EntryMessage(native, message, wParam, lParam)
-                                                     : std::nullopt;
+            switch (native.Kind) {
+                case TControlKind::Edit:
+                    return EntryMessage(native, message, wParam, lParam);
+                case TControlKind::Button:
+                    return ButtonMessage(native, message, wParam, lParam);
+                default:
+                    return std::nullopt;
+            }
     }
 }
 
@@ -235,6 +264,35 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 }  // namespace
+
+// The edit inserts some text itself, past its procedure: an input method's result, the
+// Unicode control characters of its menu, the DEL of Ctrl+Backspace. Such a change is undone
+// whole when it takes the entry beyond the limit, or beyond a longer text the program set,
+// and what it replaced is selected again.
+void KeepWithinLimit(TWin32Control& edit) {
+    if (edit.MaxLength == 0) {
+        return;
+    }
+    std::wstring text = WindowText(edit.Handle);
+    const std::wstring& accepted = edit.AcceptedText;
+    if (text == accepted ||
+        CharacterCount(text) <= std::max(edit.MaxLength, CharacterCount(accepted))) {
+        edit.AcceptedText = std::move(text);
+        return;
+    }
+    // The replaced part lies between what the two texts share at their start and end.
+    const std::size_t start =
+        static_cast<std::size_t>(std::ranges::mismatch(text, accepted).in2 - accepted.begin());
+    const std::size_t shared = std::min(accepted.size(), text.size()) - start;
+    const std::size_t end =
+        accepted.size() -
+        static_cast<std::size_t>(
+            std::mismatch(text.rbegin(), text.rbegin() + shared, accepted.rbegin()).second -
+            accepted.rbegin());
+    MessageBeep(MB_OK);
+    SetWindowTextW(edit.Handle, accepted.c_str());
+    SendMessageW(edit.Handle, EM_SETSEL, start, end);
+}
 
 void InstallControlProc(TWin32Control& control) {
     SetWindowLongPtrW(control.Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));

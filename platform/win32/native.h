@@ -50,6 +50,8 @@ public:
     /// and whether the focus is coming from a mouse click.
     wchar_t PendingHighSurrogate = 0;
     bool FocusedByMouse = false;
+    /// An entry's text after its last change that kept the limit, or as the program set it.
+    std::wstring AcceptedText;
 };
 
 /// The form's top-level window, whose client area is the controls' surface.
@@ -73,6 +75,9 @@ public:
     SIZE DesignedClient{};
     /// How far the surface is scrolled, in device pixels.
     POINT Scroll{};
+    /// What the wheel has turned beyond whole pixels, in pixels times WHEEL_DELTA: wheels and
+    /// touchpads send turns smaller than a notch.
+    int WheelRemainder = 0;
     bool UpdatingScrollBars = false;
     /// The control to give the focus back to when the window is activated again.
     HWND FocusToRestore = nullptr;

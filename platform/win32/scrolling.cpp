@@ -10,6 +10,9 @@ namespace platform {
 namespace {
 
 constexpr int kWheelLine = 20;
+// The system's default lines per notch, and the most its settings offer.
+constexpr UINT kWheelLines = 3;
+constexpr UINT kMostWheelLines = 100;
 
 // The extent of the controls, which the scroll range covers.
 SIZE Extent(const TWin32Form& native) {
@@ -111,11 +114,24 @@ void Scroll(TWin32Form& form, int bar, WORD request) {
     ScrollTo(form, bar, ScrollTarget(form.Window, bar, request));
 }
 
+// A notch scrolls the user's number of lines, or a page; a part of a notch scrolls that part,
+// and what is left below a pixel waits for the next turn.
 void ScrollByWheel(TWin32Form& form, int delta) {
     auto info = Sized<SCROLLINFO>();
-    info.fMask = SIF_POS;
+    info.fMask = SIF_POS | SIF_PAGE;
     GetScrollInfo(form.Window, SB_VERT, &info);
-    ScrollTo(form, SB_VERT, info.nPos - delta / WHEEL_DELTA * Scaled(kWheelLine, form.Dpi));
+    UINT lines = kWheelLines;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const int notch =
+        lines == WHEEL_PAGESCROLL
+            ? static_cast<int>(info.nPage)
+            : static_cast<int>(std::min(lines, kMostWheelLines)) * Scaled(kWheelLine, form.Dpi);
+    form.WheelRemainder += delta * notch;
+    const int pixels = form.WheelRemainder / WHEEL_DELTA;
+    form.WheelRemainder -= pixels * WHEEL_DELTA;
+    if (pixels != 0) {
+        ScrollTo(form, SB_VERT, info.nPos - pixels);
+    }
 }
 
 }  // namespace platform

@@ -68,8 +68,12 @@ void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& te
 /// The accessible name or description of a control, for screen readers and UI automation.
 void SetAccessibleName(HWND control, std::wstring_view name);
 void SetAccessibleDescription(HWND control, std::wstring_view description);
+/// Removes both from the annotation service, as the control's window goes.
+void ClearAccessibleProperties(HWND control);
 
 /// Keyboard and input handling of the form's controls, installed once per control.
 void InstallControlProc(TWin32Control& control);
+/// Undoes a change of an entry's text, by any path, that takes it beyond its limit.
+void KeepWithinLimit(TWin32Control& edit);
 
 }  // namespace platform

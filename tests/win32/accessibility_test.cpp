@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <oleacc.h>
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -141,7 +143,8 @@ TEST_F(TWindowTest, ScreenReaderReadsEachEntrysLetterAndWhatEachNumberIs) {
     }
 }
 
-/// Keeps every string annotation made through it, in order; the other calls are refused.
+/// Keeps every string annotation made through it, in order, until it is cleared; the other
+/// calls are refused.
 class TRecordingAnnotations final : public IAccPropServices, public IClassFactory {
 public:
     struct TAnnotation {
@@ -151,6 +154,9 @@ public:
         MSAAPROPID Property;
         std::wstring Text;
     };
+
+    /// The annotations made and not cleared since.
+    std::size_t Count() const { return annotations_.size(); }
 
     /// The text last given to the window's own client object for the property.
     HRESULT Find(HWND window, const MSAAPROPID& property, std::wstring& text) const {
@@ -208,8 +214,16 @@ public:
                                                 IAccPropServer*, AnnoScope) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND, DWORD, DWORD, const MSAAPROPID*, int) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND window, DWORD object, DWORD child,
+                                             const MSAAPROPID* properties, int count) override {
+        const std::span<const MSAAPROPID> cleared(properties, static_cast<std::size_t>(count));
+        std::erase_if(annotations_, [&](const TAnnotation& kept) {
+            return kept.Window == window && kept.Object == object && kept.Child == child &&
+                   std::ranges::any_of(cleared, [&](const MSAAPROPID& property) {
+                       return IsEqualGUID(property, kept.Property) != FALSE;
+                   });
+        });
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**,
                                                         DWORD*) override {
@@ -264,6 +278,8 @@ protected:
         return found == S_OK ? text : Failure(L"not annotated", found);
     }
 
+    std::size_t AnnotationCount() const { return annotations_.Count(); }
+
 private:
     TComApartment apartment_;
     TRecordingAnnotations annotations_;
@@ -279,6 +295,13 @@ TEST_F(TAnnotationTest, EachEntryIsNamedByItsLetterAndEachNumberDescribed) {
         }
         EXPECT_EQ(Utf8(Annotated(control, PROPID_ACC_DESCRIPTION)), Utf8(row.Description));
     }
+}
+
+// The service keeps an annotation until it is cleared, whatever becomes of the window.
+TEST_F(TAnnotationTest, AnnotationsAreClearedWithTheirWindows) {
+    ASSERT_GT(AnnotationCount(), 0u);
+    DestroyWindow(Window());
+    EXPECT_EQ(AnnotationCount(), 0u);
 }
 
 }  // namespace

@@ -168,6 +168,10 @@ TEST(ProgramTest, ShowsItsWindowAsTheShowCommandSays) {
 
 void ClickExit(TProgram& program) { Click(ChildWithText(program.Window(), L"Выход")); }
 
+// The taskbar's Close asks as the title bar's close box would, through the system command.
+void TaskbarClose(TProgram& program) { PostMessageW(program.Window(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+// A close request without the system command, as Task Manager's End task sends it.
 void PostClose(TProgram& program) { PostMessageW(program.Window(), WM_CLOSE, 0, 0); }
 
 void EndSession(TProgram& program) {
@@ -200,9 +204,12 @@ TEST(ProgramTest, EndsWithExitCodeZeroHoweverItIsClosed) {
     };
     const TRow rows[] = {
         {"Выход", nullptr, ClickExit},
-        {"taskbar Close", nullptr, PostClose},
+        {"taskbar Close", nullptr, TaskbarClose},
+        {"close request", nullptr, PostClose},
         {"end of the session", nullptr, EndSession},
-        {"taskbar Close with the notice open", OpenNotice, PostClose},
+        {"taskbar Close with the notice open", OpenNotice, TaskbarClose},
+        {"taskbar Close with the error box open", OpenErrorBox, TaskbarClose},
+        {"close request with the notice open", OpenNotice, PostClose},
         {"end of the session with the error box open", OpenErrorBox, EndSession},
     };
     for (const TRow& row : rows) {

@@ -2,7 +2,10 @@
 // frame, the scrolling, and the boxes as Windows lays them out. What the window does with
 // keys, clicks and the separator's change is tested for every platform in tests/actions/.
 
+#include <algorithm>
 #include <cfenv>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,13 @@
 
 namespace win32_test {
 namespace {
+
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
 
 constexpr std::wstring_view kTitle = L"Элементный состав";
 
@@ -196,6 +206,60 @@ TEST_F(TWindowTest, MolarMassCaptionShowsOnlyItsWholeFirstLine) {
     EXPECT_LT(lowestInk, metrics.tmHeight) << "ink below the first line";
 }
 
+// Text the edit inserts itself (an input method's result, a control character from its menu)
+// comes as its own replacement of the selection, past the entry's character count, and is
+// refused whole beyond the limit; what it replaced is selected again.
+TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
+    struct TRow {
+        const char* Name;
+        const char* Before;
+        bool AtEnd;
+        std::wstring_view Inserted;  ///< empty: Ctrl+Backspace instead
+        const char* After;
+    };
+    const TRow rows[] = {
+        {"inserted within the limit", "12", true, L"34", "1234"},
+        {"inserted beyond the limit", "12", true, L"345", "12"},
+        {"inserted over the zero", "0", false, L"12345", "0"},
+        {"inserted pairs beyond the limit", "abc", true, L"\U0001F600\U0001F600", "abc"},
+        {"Ctrl+Backspace in a full entry", "1234", true, L"", "1234"},
+    };
+    const HWND edit = Handle(*Form().Edit1);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Form().Edit1->SetText(row.Before);
+        SetFocus(edit);
+        PressKey(VK_HOME);
+        if (!row.AtEnd) {
+            PressKey(VK_END, {VK_SHIFT});
+        } else {
+            PressKey(VK_END);
+        }
+        if (row.Inserted.empty()) {
+            PressKey(VK_BACK, {VK_CONTROL});
+        } else {
+            const std::wstring inserted(row.Inserted);
+            SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted.c_str()));
+        }
+        Pump();
+        EXPECT_EQ(Form().Edit1->Text(), row.After);
+    }
+
+    Form().Edit1->SetText("1234");
+    SendMessageW(edit, EM_SETSEL, 1, 3);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"567"));
+    EXPECT_EQ(Form().Edit1->Text(), "1234");
+    EXPECT_EQ(Selection(edit), std::make_pair(DWORD{1}, DWORD{3}));
+    // The program's own text may be longer; input may shorten it but not lengthen it.
+    Form().Edit1->SetText("123456");
+    SendMessageW(edit, EM_SETSEL, 6, 6);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"7"));
+    EXPECT_EQ(Form().Edit1->Text(), "123456");
+    PressKey(VK_BACK);
+    Pump();
+    EXPECT_EQ(Form().Edit1->Text(), "12345");
+}
+
 // The caption's text in the caption font must fit beside the close box, with the frame.
 bool CaptionFits(const TDialog& dialog) {
     NONCLIENTMETRICSW metrics{};
@@ -252,6 +316,286 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
         EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "a failed calculation changed the window";
+    }
+}
+
+// Restores the user's separator however the test ends.
+class TSeparatorRestore {
+public:
+    TSeparatorRestore() { GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8); }
+    ~TSeparatorRestore() {
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_);
+        Announce();
+    }
+    static void Announce() {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
+                            SMTO_ABORTIFHUNG, 2000, &result);
+        Pump();
+    }
+
+private:
+    wchar_t saved_[8]{};
+};
+
+
+// Restores the user's lines per wheel notch however the test ends.
+class TWheelLinesRestore {
+public:
+    TWheelLinesRestore() { SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved_, 0); }
+    ~TWheelLinesRestore() { SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved_, nullptr, 0); }
+
+private:
+    UINT saved_ = 3;
+};
+
+// A turn of the wheel with the pointer at a point of the window's client area.
+void TurnWheel(HWND window, POINT at, int delta) {
+    ClientToScreen(window, &at);
+    SetCursorPos(at.x, at.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(delta);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    SendInput(1, &input, sizeof input);
+    Pump();
+}
+
+int VerticalScroll(HWND window) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, SB_VERT, &info);
+    return info.nPos;
+}
+
+// High-resolution wheels and touchpads turn by parts of a notch, which add up; an entry under
+// the pointer passes the wheel on to the window.
+TEST_F(TWindowTest, WheelScrollsTheUsersLinesAndKeepsWhatSmallTurnsLeave) {
+    struct TRow {
+        const char* Name;
+        UINT LinesPerNotch;
+        std::vector<int> Turns;
+        bool OverAnEntry;
+        int Lines;  ///< scrolled down, in lines of 20 logical pixels; -1 for a page
+    };
+    const TRow rows[] = {
+        {"six small turns", 1, {-40, -40, -40, -40, -40, -40}, false, 2},
+        {"small turns both ways", 1, {-50, -50, 40, -60}, false, 1},
+        {"a notch over an entry", 2, {-120}, true, 2},
+        {"no lines a notch", 0, {-120}, false, 0},
+        {"a page a notch", WHEEL_PAGESCROLL, {-120}, false, -1},
+    };
+    const TWheelLinesRestore restore;
+    SetWindowPos(Window(), nullptr, 0, 0, Scaled(300, Window()), Scaled(150, Window()),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const RECT entry = PlaceInParent(Handle(*Form().Edit1));
+    const POINT overEntry{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+    const POINT overSurface{Scaled(10, Window()), Scaled(90, Window())};
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(Window(), SB_VERT, &bar);
+    const int page =
+        std::min(static_cast<int>(bar.nPage), bar.nMax + 1 - static_cast<int>(bar.nPage));
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, row.LinesPerNotch, nullptr, 0);
+        SendMessageW(Window(), WM_VSCROLL, SB_TOP, 0);
+        for (const int turn : row.Turns) {
+            TurnWheel(Window(), row.OverAnEntry ? overEntry : overSurface, turn);
+        }
+        EXPECT_EQ(VerticalScroll(Window()),
+                  row.Lines < 0 ? page : row.Lines * Scaled(20, Window()));
+    }
+}
+
+bool LooksDefault(HWND button) {
+    return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// What a place of the window's client area shows: the pixels as drawn, read from the
+// window's surface rather than painted again for the reading.
+std::vector<COLORREF> ShownPixels(HWND window, const RECT& place) {
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    HDC shown = GetDC(window);
+    HDC copy = CreateCompatibleDC(shown);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, width, height, shown, place.left, place.top, SRCCOPY);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    for (const DWORD pixel :
+         std::span(static_cast<const DWORD*>(bits), static_cast<std::size_t>(width) * height)) {
+        pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    }
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(window, shown);
+    return pixels;
+}
+
+COLORREF ShownPixel(HWND window, int x, int y) {
+    return ShownPixels(window, RECT{x, y, x + 1, y + 1}).front();
+}
+
+// Enter presses the focused button, so it alone has the default button's border, drawn.
+TEST_F(TWindowTest, FocusedButtonLooksAsTheDefaultOneAndNoOtherDoes) {
+    const platform::TButton* buttons[] = {Form().Button1, Form().Button2, Form().Button3};
+    const auto edge = [](HWND button) {
+        RECT box;
+        GetClientRect(button, &box);
+        UpdateWindow(button);
+        return ShownPixel(button, 0, box.bottom / 2);
+    };
+    const COLORREF plainEdge = edge(Handle(*Form().Button1));
+    const auto expectDefault = [&](const platform::TButton* focused) {
+        for (const platform::TButton* button : buttons) {
+            SCOPED_TRACE(button->Name());
+            EXPECT_EQ(LooksDefault(Handle(*button)), button == focused);
+            EXPECT_EQ(edge(Handle(*button)) != plainEdge, button == focused);
+        }
+    };
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE("focus on " + FocusedControl());
+        const auto focused = std::ranges::find_if(buttons, [&](const platform::TButton* button) {
+            return button->Name() == FocusedControl();
+        });
+        expectDefault(focused != std::end(buttons) ? *focused : nullptr);
+        PressKey(VK_TAB);
+    }
+
+    SetFocus(Handle(*Form().Button2));
+    Pump();
+    bool plainWhileTheNoticeIsOpen = false;
+    RunExpectingDialog([] { PressKey(VK_RETURN); },
+                       [&](const TDialog&) {
+                           plainWhileTheNoticeIsOpen = std::ranges::none_of(
+                               buttons, [this](const platform::TButton* button) {
+                                   return LooksDefault(Handle(*button));
+                               });
+                           PressKey(VK_RETURN);
+                       });
+    EXPECT_TRUE(plainWhileTheNoticeIsOpen)
+        << "a button of the window looks default behind the notice";
+    // Wine on a bare X server may leave the activation on its desktop as a box closes.
+    PumpUntil([this] { return GetForegroundWindow() == Window(); }, 500);
+    SetForegroundWindow(Window());
+    ASSERT_TRUE(PumpUntil([this] { return FocusedControl() == "Button2"; }));
+    expectDefault(Form().Button2);
+}
+
+struct TNoticeLook {
+    RECT Frame{};
+    SIZE Button{};
+    LONG FontHeight = 0;
+    bool TextFits = false;  ///< the whole text shows, and the button below it, in the box
+};
+
+TNoticeLook LookOfNotice(const TDialog& notice) {
+    HWND text = FindWindowExW(notice.Window, nullptr, L"Static", nullptr);
+    HWND button = notice.ButtonWindows.front();
+    TNoticeLook look;
+    GetWindowRect(notice.Window, &look.Frame);
+    const RECT buttonPlace = PlaceInParent(button);
+    look.Button = {buttonPlace.right - buttonPlace.left, buttonPlace.bottom - buttonPlace.top};
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    LOGFONTW logical{};
+    GetObjectW(font, sizeof logical, &logical);
+    look.FontHeight = logical.lfHeight;
+
+    const RECT textPlace = PlaceInParent(text);
+    RECT needed{0, 0, textPlace.right - textPlace.left, 0};
+    HDC dc = GetDC(text);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring words = TextOf(text);
+    DrawTextW(dc, words.c_str(), static_cast<int>(words.size()), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(text, dc);
+    RECT client;
+    GetClientRect(notice.Window, &client);
+    look.TextFits = needed.right <= textPlace.right - textPlace.left &&
+                    needed.bottom <= textPlace.bottom - textPlace.top &&
+                    textPlace.bottom <= buttonPlace.top && buttonPlace.bottom <= client.bottom &&
+                    textPlace.right <= client.right && buttonPlace.right <= client.right;
+    return look;
+}
+
+LONG MessageFontHeight(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    return metrics.lfMessageFont.lfHeight;
+}
+
+// Moved to a screen of another DPI, the notice lays itself out again for it, where the
+// system puts it; back on the first screen it looks as it did.
+TEST_F(TWindowTest, NoticeLaysItselfOutAgainAtAChangeOfDpi) {
+    UINT dpi = 0;
+    TNoticeLook before;
+    TNoticeLook moved;
+    TNoticeLook back;
+    RECT suggested{};
+    RunExpectingDialog([this] { Click(Handle(*Form().Button2)); },
+                       [&](const TDialog& notice) {
+                           dpi = GetDpiForWindow(notice.Window);
+                           before = LookOfNotice(notice);
+                           const RECT& frame = before.Frame;
+                           suggested = {frame.left - 50, frame.top - 20,
+                                        frame.left - 50 + 2 * (frame.right - frame.left),
+                                        frame.top - 20 + 2 * (frame.bottom - frame.top)};
+                           SendMessageW(notice.Window, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi),
+                                        reinterpret_cast<LPARAM>(&suggested));
+                           moved = LookOfNotice(notice);
+                           SendMessageW(notice.Window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                                        reinterpret_cast<LPARAM>(&frame));
+                           back = LookOfNotice(notice);
+                           PressKey(VK_RETURN);
+                       });
+    ASSERT_NE(dpi, 0u) << "no notice";
+    EXPECT_TRUE(before.TextFits);
+    EXPECT_EQ(moved.FontHeight, MessageFontHeight(2 * dpi));
+    EXPECT_EQ(moved.Button.cx, MulDiv(75, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
+    EXPECT_EQ(moved.Button.cy, MulDiv(23, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
+    EXPECT_TRUE(moved.TextFits);
+    EXPECT_NEAR(moved.Frame.left + moved.Frame.right, suggested.left + suggested.right, 1);
+    EXPECT_NEAR(moved.Frame.top + moved.Frame.bottom, suggested.top + suggested.bottom, 1);
+    EXPECT_EQ(back.FontHeight, before.FontHeight);
+    EXPECT_TRUE(EqualRect(&back.Frame, &before.Frame)) << "not as it was before the move";
+}
+
+// A hidden control must be gone from the screen, not only marked hidden: the window's surface
+// where it stood shows the form's colour, and shows the control again once it is shown.
+TEST_F(TWindowTest, HiddenColumnsLeaveTheFormsColourOnScreenAndShownOnesAreDrawn) {
+    const auto bare = [this](const platform::TControl& control) {
+        RedrawWindow(Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const std::vector<COLORREF> pixels = ShownPixels(Window(), PlaceInParent(Handle(control)));
+        return std::ranges::all_of(
+            pixels, [](COLORREF pixel) { return pixel == GetSysColor(COLOR_BTNFACE); });
+    };
+    const platform::TControl* hydrogen[] = {Form().StaticText2, Form().Edit2, Form().Label3};
+    Form().Edit1->SetText("1");
+    Click(Handle(*Form().Button2));
+    EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"12 гр/моль");
+    EXPECT_FALSE(bare(*Form().Edit1));
+    EXPECT_FALSE(bare(*Form().Label2)) << "the carbon fraction is not drawn";
+    for (const platform::TControl* control : hydrogen) {
+        SCOPED_TRACE(control->Name());
+        EXPECT_FALSE(control->Visible());
+        EXPECT_TRUE(bare(*control)) << "still on screen";
+    }
+    Click(Handle(*Form().Button3));
+    // The fraction label shows a blank caption after the reset: nothing to see there.
+    for (const platform::TControl* control : std::span(hydrogen).first(2)) {
+        SCOPED_TRACE(control->Name());
+        EXPECT_FALSE(bare(*control)) << "not drawn again";
     }
 }
 
