@@ -47,16 +47,17 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# Pinned to one core (BENCH_CPU), 5 repetitions, their median, mean and spread. Debian's
+# Pinned to one core (BENCH_CPU), BENCH_RUNS runs of 5 repetitions each: every routine of
+# ours beside its baseline, the ratio's median and spread over the runs. Debian's
 # libbenchmark prints "Library was built as DEBUG": that is the library's own build and
 # says nothing about ours, which the bench preset compiles optimised.
 BENCH_CPU ?= 0
+BENCH_RUNS ?= 5
 bench:
 	$(DEPS) build bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target calc-bench
-	taskset -c $(BENCH_CPU) build-bench/bench/calc-bench --benchmark_repetitions=5 \
-	  --benchmark_display_aggregates_only=true
+	taskset -c $(BENCH_CPU) bench/ratios.py build-bench/bench/calc-bench --runs $(BENCH_RUNS)
 
 # The program's start to its first paint against a bare window and one with a label.
 bench-startup:

@@ -476,6 +476,10 @@ TExtendedResult ExactlyRounded(const TDecimalDigits& digits, std::int64_t scale)
 
 TExtendedResult ExtendedFromDecimal(std::string_view leading, std::string_view trailing,
                                     std::int64_t scale) {
+    // Scales this far out give the same infinity or zero as any farther, and leave room for
+    // the digits' count in the sums below.
+    constexpr std::int64_t farthestScale = std::int64_t{1} << 40;
+    scale = std::clamp(scale, -farthestScale, farthestScale);
     TDecimalDigits digits(leading, trailing);
     scale += static_cast<std::int64_t>(digits.Trim());
     const std::size_t count = digits.Size();

@@ -197,23 +197,14 @@ constexpr TExtendedResult MultiplyFinite(const TFinite& a, const TFinite& b) {
 }
 
 constexpr TExtendedResult DivideFinite(const TFinite& a, const TFinite& b) {
-    int exponent = a.exponent - b.exponent + Bias;
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    if (a.significand >= b.significand) {
-        // 1 <= quotient < 2: 65 bits of it, the remainder for the rest.
-        const TWide q = DivideWide(a.significand - b.significand, 0, b.significand);
-        high = IntegerBit | (q.high >> 1);
-        low = (q.high << 63) | (q.low != 0 ? 1 : 0);
-    } else {
-        // 1/2 < quotient < 1: 64 bits of it, then the next bit from the remainder.
-        const TWide q = DivideWide(a.significand, 0, b.significand);
-        const bool nextBit = q.low >= b.significand - q.low;
-        const std::uint64_t rest = nextBit ? q.low - (b.significand - q.low) : q.low;
-        high = q.high;
-        low = (nextBit ? IntegerBit : 0) | (rest != 0 ? 1 : 0);
-        --exponent;
-    }
+    // The dividend doubled when below the divisor, so that the quotient lies in [1, 2): 65
+    // bits of it from a first 1 and a 64-bit digit, the remainder for the rest. The doubled
+    // dividend minus the divisor fits 64 bits, so it may wrap on the way.
+    const std::uint64_t shift = a.significand < b.significand ? 1 : 0;
+    const TWide q = DivideWide((a.significand << shift) - b.significand, 0, b.significand);
+    const std::uint64_t high = IntegerBit | (q.high >> 1);
+    const std::uint64_t low = (q.high << 63) | (q.low != 0 ? 1 : 0);
+    const int exponent = a.exponent - b.exponent + Bias - static_cast<int>(shift);
     return RoundToExtended(a.negative != b.negative, exponent, high, low);
 }
 
@@ -267,11 +258,12 @@ inline TDoubleResult ToDouble(TExtended value) {
     // A normal value whose double is normal too: 52 bits kept below the top one.
     const int exponent = value.Exponent() - Bias + 1023;
     if (static_cast<unsigned>(exponent - 1) >= 0x7FE || (value.Significand() & IntegerBit) == 0) {
+        if (IsZero(value)) return {std::bit_cast<double>(value.Negative() ? IntegerBit : 0), 0};
         return ToDoubleSpecial(value);
     }
     std::uint64_t kept = value.Significand() >> 11;
     const std::uint64_t rest = value.Significand() & 0x7FF;
-    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+    kept += (rest > 0x400) | ((rest == 0x400) & (kept & 1));
     // The integer bit lands in the exponent field, hence exponent - 1; a carry out of the
     // 53 bits moves into it by itself, up to 2047, the infinity it then is.
     const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << 52) + kept;
