@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "platform/forms.h"
 #include "platform/native.h"
@@ -13,6 +17,8 @@ namespace platform {
 namespace {
 
 constexpr int kTitleFontPixels = 16;
+// Three buttons and a button's width of margin around the caption.
+constexpr int kTitleBarButtons = 4;
 
 // The paragraph is left to right, as the form is, whatever marks the text holds.
 void KeepLeftToRight(QMessageBox& box) {
@@ -28,14 +34,21 @@ void KeepLeftToRight(QMessageBox& box) {
     }
 }
 
-// The box makes itself wide enough for its caption in the font of this class, but window
-// managers draw captions in a font of their own, commonly a bold sans of 12 points.
-void AllowForTitleBarFont() {
-    QFont title(QStringLiteral("Sans Serif"));
-    title.setStyleHint(QFont::SansSerif);
-    title.setPixelSize(kTitleFontPixels);
-    title.setBold(true);
-    QApplication::setFont(title, "QMdiSubWindowTitleBar");
+// Window managers draw captions in a font of their own, commonly a sans of 12 points,
+// bold or not, beside buttons as wide as the title bar is high: a window menu or icon, and
+// close, maximise or minimise, or a stacking button. Qt's box leaves 50 pixels for them.
+int TitleBarWidth(const QString& caption) {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kTitleFontPixels);
+    font.setBold(true);
+    const QFontMetrics title(font);
+    int barHeight = title.height() + 8;
+    if (Application->MainForm() != nullptr) {
+        const QWidget* form = WidgetOf(*Application->MainForm());
+        barHeight = std::max(barHeight, form->geometry().top() - form->frameGeometry().top());
+    }
+    return title.horizontalAdvance(caption) + kTitleBarButtons * barHeight;
 }
 
 }  // namespace
@@ -48,7 +61,7 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, c
     setDefaultButton(ok);
     setEscapeButton(ok);
     KeepLeftToRight(*this);
-    AllowForTitleBarFont();
+    FitCaption();
 }
 
 // The box lays itself out when shown; only then is its size known.
@@ -57,9 +70,26 @@ void TMessageBox::showEvent(QShowEvent* event) {
     Centre();
 }
 
+// Wide enough for the whole caption in the title bar, within the screen. The box sizes
+// itself again at every layout request, to its layout's minimum: the row of buttons,
+// which spans the box, is given that width.
+void TMessageBox::FitCaption() {
+    auto* buttons = findChild<QDialogButtonBox*>();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (buttons == nullptr || screen == nullptr) {
+        return;
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = std::min(TitleBarWidth(windowTitle()), screen->availableGeometry().width());
+    buttons->setMinimumWidth(wanted - margins.left() - margins.right());
+}
+
 // The frame is known once the window manager has framed the box: centred again then.
 bool TMessageBox::event(QEvent* event) {
     const bool handled = QMessageBox::event(event);
+    if (titleBar_ != nullptr) {
+        PaintFrame(event);
+    }
     if (!framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         frameGeometry().size() != size()) {
         framed_ = true;
@@ -92,7 +122,7 @@ void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view 
     const QMessageBox::Icon icon =
         kind == TMessageKind::Notice ? QMessageBox::NoIcon : QMessageBox::Critical;
     TMessageBox box(icon, ToQString(title), ToQString(text), owner);
-    box.exec();
+    box.Exec();
 }
 
 }  // namespace platform

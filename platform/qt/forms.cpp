@@ -92,6 +92,7 @@ void TQtForm::Show(bool) {
     if (const TControl* first = Form.FirstTabStop()) {
         WidgetOf(*first)->setFocus(Qt::ActiveWindowFocusReason);
     }
+    Window->FrameOnWayland();
     // The hints go on the native window before it is mapped; window managers read them then.
     Window->winId();
     SetTitleBarHints(*Window);
@@ -139,7 +140,14 @@ TQtApplication::TQtApplication(TApplication& application, int& argc, char** argv
     });
 }
 
-TQtApplication::~TQtApplication() = default;
+// Qt 6.4's Wayland plugin can hang for good in its own teardown, its reading thread waiting
+// on a read that the main thread had prepared. The windows are gone by now: there the Qt
+// application is left to the end of the process, which reclaims it.
+TQtApplication::~TQtApplication() {
+    if (OnWayland()) {
+        static_cast<void>(Qt.release());
+    }
+}
 
 void TQtApplication::SetTitle(std::string_view title) {
     QGuiApplication::setApplicationDisplayName(ToQString(title));

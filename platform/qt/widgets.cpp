@@ -1,15 +1,21 @@
 #include "platform/qt/widgets.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "platform/forms.h"
 #include "platform/native.h"
@@ -66,6 +72,24 @@ std::optional<TKey> FormKeyOf(int key) {
     }
 }
 
+// A bold that the font engine makes from a regular face is widened by a twenty-fourth of
+// the em at the font's own size, whatever the scale: at a scale of 2 that leaves stems of
+// 3 px against 2 px. The rest, up to a twenty-fourth of the em as drawn, is added by
+// drawing the text again shifted right in steps of a quarter of a device pixel; a real
+// bold face, and regular text, are drawn once.
+std::vector<qreal> BoldShifts(const QFont& font, qreal devicePixelRatio) {
+    const QFontInfo face(font);
+    const bool synthesised =
+        font.bold() && QFontDatabase::weight(face.family(), face.styleName()) < QFont::DemiBold;
+    const qreal missing = synthesised ? (devicePixelRatio - 1) * face.pixelSize() / 24.0 : 0;
+    const int steps = static_cast<int>(std::ceil(missing * 4));
+    std::vector<qreal> shifts{0};
+    for (int step = 1; step <= steps; ++step) {
+        shifts.push_back(missing * step / steps / devicePixelRatio);
+    }
+    return shifts;
+}
+
 }  // namespace
 
 QString ToQString(std::string_view text) {
@@ -82,12 +106,38 @@ QFont ResolveFont(const TFont& font) {
     return resolved;
 }
 
-TFormWindow::TFormWindow(int outerWidth, int outerHeight) : outerSize_(outerWidth, outerHeight) {}
+// Whatever gives a control the focus, Tab, an arrow or the program, scrolls it into view.
+TFormWindow::TFormWindow(int outerWidth, int outerHeight) : outerSize_(outerWidth, outerHeight) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focused) {
+        if (focused != nullptr && widget() != nullptr && widget()->isAncestorOf(focused)) {
+            ScrollIntoView(*focused);
+        }
+    });
+}
+
+// The scroll area's own Tab would scroll again, to an entry's caret only.
+bool TFormWindow::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+// The whole control, not its caret as ensureWidgetVisible has it for an entry; its top left
+// corner where it is larger than the view.
+void TFormWindow::ScrollIntoView(const QWidget& control) {
+    const QRect box(control.mapTo(widget(), QPoint(0, 0)), control.size());
+    const auto scroll = [](QScrollBar& bar, int first, int last, int page) {
+        int position = bar.value();
+        position = std::max(position, last - page + 1);
+        bar.setValue(std::min(position, first));
+    };
+    scroll(*horizontalScrollBar(), box.left(), box.right(), viewport()->width());
+    scroll(*verticalScrollBar(), box.top(), box.bottom(), viewport()->height());
+}
 
 bool TFormWindow::event(QEvent* event) {
     if (!outerSizeFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                               event->type() == QEvent::Show)) {
         FitOuterSize();
+    }
+    if (HandleFrameEvent(event)) {
+        return true;
     }
     return QScrollArea::event(event);
 }
@@ -189,8 +239,11 @@ void TStaticTextWidget::paintEvent(QPaintEvent*) {
         ++wholeLines;
     }
     layout.endLayout();
+    const std::vector<qreal> shifts = BoldShifts(font(), painter.deviceTransform().m11());
     for (int i = 0; i < wholeLines; ++i) {
-        layout.lineAt(i).draw(&painter, QPointF(0, 0));
+        for (const qreal shift : shifts) {
+            layout.lineAt(i).draw(&painter, QPointF(shift, 0));
+        }
     }
 }
 

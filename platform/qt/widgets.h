@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class TTitleBar;
+
 QFont ResolveFont(const TFont& font);
 QString ToQString(std::string_view text);
 
@@ -24,12 +26,16 @@ QString ToQString(std::string_view text);
 void WatchTerminationRequests(QObject* owner, std::function<void()> onRequest);
 
 /// The window manager's close request (the taskbar's Close) for a window, modal box or
-/// not: `onRequest` takes it when it returns true. X11 only; elsewhere Qt's own handling.
+/// not, and the window's destruction by another client: `onRequest` takes it when it
+/// returns true. X11 only; elsewhere Qt's own handling.
 void WatchWindowCloseRequests(QObject* owner, std::function<bool(WId)> onRequest);
 
 /// The title bar of a form on X11: a title and a sizeable border, the close function but
 /// no window menu and no buttons. Needs the native window; does nothing elsewhere.
 void SetTitleBarHints(QWidget& window);
+
+/// Whether Qt runs on a Wayland compositor.
+bool OnWayland();
 
 /// Runs `start`, the construction of the Qt application: where it cannot open a display
 /// or load its platform plugin, the process ends with one line on stderr and status 1.
@@ -41,31 +47,62 @@ class TMessageBox : public QMessageBox {
 public:
     /// `owner`'s frame stands in for the box's own until the window manager has framed it.
     TMessageBox(Icon icon, const QString& title, const QString& text, const TForm* owner);
+    /// Shows the box and returns once it is closed; the main form takes no input meanwhile.
+    void Exec();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    void FitCaption();
     void Centre();
+    void PaintFrame(QEvent* event);
 
     const TForm* owner_;
     bool framed_ = false;
+    /// On Wayland, where the box frames itself as the form does.
+    TTitleBar* titleBar_ = nullptr;
+};
+
+/// The caption over a window that frames itself, named "titleBar"; a press on it moves
+/// the window.
+class TTitleBar : public QWidget {
+public:
+    explicit TTitleBar(QWidget* window);
+    int Height() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 /// The form's window: a scroll area whose viewport holds the control surface.
 class TFormWindow : public QScrollArea {
 public:
     TFormWindow(int outerWidth, int outerHeight);
+    /// Before the window is shown: where no window manager frames it (Wayland), a title
+    /// bar without buttons and a sizeable border of its own, in the designed outer size.
+    void FrameOnWayland();
+    /// The edges that a press at `point` resizes, none inside the border.
+    Qt::Edges EdgesAt(QPoint point) const;
+    void ShowResizeCursor(QPoint point);
 
 protected:
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     void FitOuterSize();
+    void ScrollIntoView(const QWidget& control);
+    bool HandleFrameEvent(QEvent* event);
 
     QSize outerSize_;
     bool outerSizeFitted_ = false;
+    TTitleBar* titleBar_ = nullptr;
 };
 
 /// The client area: painted in the palette's button colour, as dialogs and forms are.

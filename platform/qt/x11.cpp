@@ -1,5 +1,6 @@
-// What the window tells an X11 window manager beyond what Qt's window flags can say, and
-// the manager's close request, which Qt would drop while a modal box is open.
+// What the window tells an X11 window manager beyond what Qt's window flags can say, the
+// manager's close request, which Qt would drop while a modal box is open, and the window's
+// destruction by another client, which Qt would outlive without a window.
 
 #include <xcb/xcb.h>
 
@@ -60,12 +61,21 @@ public:
             return false;
         }
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
-            return false;
+        switch (event->response_type & 0x7f) {
+            case XCB_CLIENT_MESSAGE: {
+                const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+                return client->type == protocols_ && client->format == 32 &&
+                       client->data.data32[0] == deleteWindow_ && onRequest_(client->window);
+            }
+            // Another client destroyed the window (xdotool windowclose, for one):
+            // nothing is left to show, so the program ends as if asked to close.
+            case XCB_DESTROY_NOTIFY: {
+                const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+                return destroyed->window == destroyed->event && onRequest_(destroyed->window);
+            }
+            default:
+                return false;
         }
-        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-        return client->type == protocols_ && client->format == 32 &&
-               client->data.data32[0] == deleteWindow_ && onRequest_(client->window);
     }
 
 private:

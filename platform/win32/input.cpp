@@ -233,6 +233,11 @@ std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARA
         case WM_CHAR:
         case WM_IME_CHAR:
             return Character(native, static_cast<wchar_t>(wParam));
+        case WM_SETFOCUS:
+            // However the focus came, Tab, an arrow, a mnemonic or the program.
+            ScrollIntoView(NativeOf(native.Control.Owner()), native.Handle);
+            return native.Kind == TControlKind::Edit ? EntryMessage(native, message, wParam, lParam)
+                                                     : std::nullopt;
         case WM_NCDESTROY: {
             // The window is gone after this message; the class's procedure sees it last.
             ClearAccessibleProperties(native.Handle);

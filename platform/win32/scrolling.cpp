@@ -86,6 +86,24 @@ void PlaceControls(TWin32Form& form) {
     }
 }
 
+// The whole control in the client area; its top left corner where it is larger.
+void ScrollIntoView(TWin32Form& form, HWND control) {
+    RECT box{};
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, form.Window, reinterpret_cast<POINT*>(&box), 2);
+    RECT client{};
+    GetClientRect(form.Window, &client);
+    const auto target = [](LONG scroll, LONG first, LONG last, LONG page) {
+        return std::min(scroll + std::max(last - page, 0L), scroll + first);
+    };
+    if (box.left < 0 || box.right > client.right) {
+        ScrollTo(form, SB_HORZ, target(form.Scroll.x, box.left, box.right, client.right));
+    }
+    if (box.top < 0 || box.bottom > client.bottom) {
+        ScrollTo(form, SB_VERT, target(form.Scroll.y, box.top, box.bottom, client.bottom));
+    }
+}
+
 // Scroll bars show while the client area is smaller than the controls' extent; the
 // controls keep their places on the scrolled surface. Showing one bar narrows the client
 // area for the other, so the bars are set twice.

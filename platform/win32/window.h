@@ -58,6 +58,8 @@ void PlaceControl(TWin32Form& form, TWin32Control& control);
 /// Every control at its place, and the scroll bars for the client area's size.
 void PlaceControls(TWin32Form& form);
 void UpdateScrollBars(TWin32Form& form);
+/// Scrolls the form so that the whole of `control`, a child of it, shows.
+void ScrollIntoView(TWin32Form& form, HWND control);
 /// A scroll bar's request (SB_LINEUP...) and the mouse wheel's turn.
 void Scroll(TWin32Form& form, int bar, WORD request);
 void ScrollByWheel(TWin32Form& form, int delta);

@@ -95,6 +95,15 @@ public:
     /// Shows or hides the named control, as the program's own code does.
     virtual void SetVisible(std::string_view control, bool visible) = 0;
 
+    /// Makes the window's inside (its client area with any scroll bars) `width` by `height`
+    /// pixels of the form's design, as a user dragging its border would; scaled where the
+    /// screen is.
+    virtual void ResizeClient(int width, int height) = 0;
+
+    /// Whether the whole of the named control lies in the part of the form's surface that the
+    /// window shows, clear of its scroll bars.
+    virtual bool InView(std::string_view control) = 0;
+
     /// Every control's name, in the order the form created them.
     virtual std::vector<std::string> ControlNames() = 0;
 

@@ -161,17 +161,44 @@ void CheckCaret(TActionDriver& driver, TReport& report, const TCaretRow& row) {
 }
 
 // Enter and keypad Enter in an entry run nothing, whether Calculate would show the notice
-// or results.
-void CheckEnterInEntries(TActionDriver& driver, TReport& report, std::string_view carbon) {
-    Enter(driver, "Edit1", carbon, TEntryWay::TypeOver);
-    const TWindowView before = ViewOf(driver);
-    for (const std::string_view entry : {"Edit1", "Edit3", "Edit5"}) {
-        driver.Focus(entry);
+// or results: no button is pressed, the next one in tab order neither.
+struct TEnterRow {
+    std::string_view Name;
+};
+
+constexpr TEnterRow kEnterRows[] = {{"Edit1"}, {"Edit2"}, {"Edit3"}, {"Edit4"}, {"Edit5"}};
+
+void CheckEnterInEntry(TActionDriver& driver, TReport& report, const TEnterRow& row) {
+    for (const std::string_view carbon : {"0", "1"}) {
+        Enter(driver, "Edit1", carbon, TEntryWay::TypeOver);
+        const TWindowView before = ViewOf(driver);
+        driver.Focus(row.Name);
         for (const TKey key : {TKey::Enter, TKey::KeypadEnter}) {
             report.ExpectNoDialog(driver.PressKey(key));
         }
+        report.Expect("window after Enter", driver.WindowShown() ? "shown" : "closed", "shown");
+        report.ExpectView(before, "after Enter with carbon " + std::string(carbon));
+        ExpectFocus(driver, report, "after Enter", row.Name);
     }
-    report.ExpectView(before, "after Enter in the entries");
+}
+
+// In a window smaller than the form, each control that Tab focuses is scrolled into view,
+// Exit at the far corner among them, so Space never presses a button out of sight.
+void CheckFocusScrolledIntoView(TActionDriver& driver, TReport& report) {
+    driver.ResizeClient(165, 104);
+    driver.Focus("Edit1");
+    bool exitFocused = false;
+    for (int press = 0; press < 8; ++press) {
+        driver.PressKey(TKey::Tab);
+        const std::string focused = driver.Focused();
+        exitFocused = exitFocused || focused == kExit;
+        if (!driver.InView(focused)) {
+            report.Fail(focused + " has the focus out of view");
+        }
+    }
+    if (!exitFocused) {
+        report.Fail("Tab never focused " + std::string(kExit));
+    }
 }
 
 // A key on a focused button presses it as a click would, though no button is the default.
@@ -281,12 +308,9 @@ std::vector<TActionTest> KeyboardTests() {
     AddRowTests(tests, "tab order", TabRows(), CheckTabOrder);
     AddRowTests(tests, "arrows", kArrowRows, CheckArrow);
     AddRowTests(tests, "arrows in an entry", CaretRows(), CheckCaret);
-    for (const std::string_view carbon : {"0", "1"}) {
-        tests.push_back(MakeTest("keys: Enter in the entries with carbon " + std::string(carbon),
-                                 [carbon](TActionDriver& driver, TReport& report) {
-                                     CheckEnterInEntries(driver, report, carbon);
-                                 }));
-    }
+    AddRowTests(tests, "keys: Enter in an entry", kEnterRows, CheckEnterInEntry);
+    tests.push_back(
+        MakeTest("focus: Tab scrolls the focused control into view", CheckFocusScrolledIntoView));
     AddRowTests(tests, "keys", kButtonKeyRows, CheckButtonKey);
     AddRowTests(tests, "notice", kNoticeRows, CheckNoticeClose);
     return tests;

@@ -44,7 +44,7 @@ TExpectedDialog Calculate(TWindowModel& model) {
         try {
             counts[i] = calc::ParseCount(model.Entries[i], model.Separator);
         } catch (const calc::EConvertError&) {
-            return Quoted(model.Entries[i]) + " is not a valid floating point value.";
+            return NotANumberText(model.Entries[i]);
         } catch (const calc::EOverflow&) {
             return "Floating point overflow.";
         }

@@ -8,6 +8,7 @@ needs, except in CI, where that is a failure.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -34,16 +35,29 @@ def start_display(work):
     os.makedirs(config)
     with open(os.path.join(config, "preferences"), "w") as preferences:
         preferences.write("ShowTaskBar=0\n")
-    manager = subprocess.Popen(["icewm"], env=dict(ENV, ICEWM_PRIVCFG=config),
+    # In a UTF-8 locale that every system has: in the C locale IceWM draws no caption.
+    manager = subprocess.Popen(["icewm"], env=dict(ENV, ICEWM_PRIVCFG=config, LANG="C.UTF-8"),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
              "icewm")
     return server, manager
 
 
+def title_of(window):
+    """_NET_WM_NAME read as its bytes, whatever the locale."""
+    values = run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_NAME", "8c",
+                 "_NET_WM_NAME").partition("=")[2]
+    try:
+        return bytes(int(v) for v in values.split(",")).decode()
+    except ValueError:
+        return None
+
+
 def windows_of(process):
-    found = run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid), "--name", TITLE)
-    return [int(line) for line in found.split()]
+    """The process's shown windows that bear the title. Not xdotool's --name: it reads
+    WM_NAME through the locale, and so never matches this title."""
+    found = run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid))
+    return [window for window in map(int, found.split()) if title_of(window) == TITLE]
 
 
 def framed(window):
@@ -121,9 +135,71 @@ def check_centred(box, what):
     check(abs(off[0]) <= 2 and abs(off[1]) <= 2, f"{what} centred on the screen with its frame")
 
 
+def children(window):
+    """(id, name, x, width) of each child of an X window, x within the window."""
+    found = []
+    for line in run("xwininfo", "-children", "-id", str(window)).splitlines():
+        match = re.match(r'\s+(0x[0-9a-f]+) "([^"]*)": \(.*\)\s+(\d+)x\d+\+(-?\d+)\+', line)
+        if match:
+            ident, name, width, x = match.groups()
+            found.append((int(ident, 16), name, int(x), int(width)))
+    return found
+
+
+def parent(window):
+    line = [l for l in run("xwininfo", "-children", "-id", str(window)).splitlines()
+            if "Parent window id" in l][0]
+    return int(line.split()[3], 16)
+
+
+def title_bar(window):
+    """IceWM's title bar over a client window (its container's parent is the frame): the
+    bar's window, its width and the x ranges of its buttons."""
+    frame = parent(parent(window))
+    bar, _, _, width = [c for c in children(frame) if c[1] == "TitleBar"][0]
+    return bar, width, [(x, x + w) for _, _, x, w in children(bar)]
+
+
+def caption_ink(window):
+    """How wide the manager drew the caption: the dark columns of the title bar between its
+    buttons, from the first to the last."""
+    bar, width, buttons = title_bar(window)
+    picture = subprocess.run(["import", "-window", str(bar), "-colorspace", "gray", "-depth", "8",
+                              "pgm:-"],
+                             capture_output=True, env=ENV).stdout
+    header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+\d+\s", picture)
+    columns, rows = int(header[1]), int(header[2])
+    pixels = picture[header.end():]
+    dark = [x for x in range(columns)
+            if not any(left <= x < right for left, right in buttons)
+            and any(pixels[y * columns + x] < 100 for y in range(rows))]
+    return (dark[-1] - dark[0] + 1 if dark else 0), width, sum(r - l for l, r in buttons)
+
+
+def drawn_caption(window):
+    """caption_ink once the manager has drawn a caption at all."""
+    ink = caption_ink(window)
+    return ink if ink[0] > 0 else None
+
+
+def check_caption_whole(box, window, what):
+    """The box's title bar holds the caption, as wide as the main window's bar draws it,
+    and its buttons."""
+    whole, _, _ = wait_for(lambda: drawn_caption(window), "the main window's caption")
+    shown, width, buttons = wait_for(lambda: drawn_caption(box), "the box's caption")
+    print(f"     {what}: title bar {width} px, its buttons {buttons} px, the caption "
+          f"{whole} px in the manager's font, drawn {shown} px")
+    check(width >= whole + buttons, f"{what}: its title bar holds the caption and the buttons")
+    check(shown >= whole - 1, f"{what}: the caption drawn whole")
+
+
 # How each close request is made: from the window manager, or a signal as a session sends.
 def close_by_manager(process, window):
     run("icesh", "-w", str(window), "close")
+
+
+def destroy_window(process, window):
+    run("xdotool", "windowclose", str(window))
 
 
 def close_by_signal(number):
@@ -132,6 +208,7 @@ def close_by_signal(number):
 
 CLOSE_REQUESTS = [
     ("the manager's Close", close_by_manager),
+    ("the window destroyed", destroy_window),
     ("SIGTERM", close_by_signal(signal.SIGTERM)),
     ("SIGINT", close_by_signal(signal.SIGINT)),
     ("SIGHUP", close_by_signal(signal.SIGHUP)),
@@ -156,6 +233,7 @@ def main(program):
                         opened = open_box(process, window, text)
                         if request == CLOSE_REQUESTS[0][0]:
                             check_centred(opened, box)
+                            check_caption_whole(opened, window, box)
                     close(process, window)
                     code = ends_with(process)
                     check(code == 0, f"{request} with {box}: exit {code}")
@@ -166,7 +244,7 @@ def main(program):
 
 
 if __name__ == "__main__":
-    for tool in ("Xvfb", "icewm", "icesh", "xdotool", "xprop", "xwininfo"):
+    for tool in ("Xvfb", "icewm", "icesh", "xdotool", "xprop", "xwininfo", "import"):
         if shutil.which(tool) is None:
             skip(f"{tool} is not installed")
     ENV = dict(os.environ, QT_QPA_PLATFORM="xcb", LANG="ru_RU.UTF-8")

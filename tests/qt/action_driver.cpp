@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <map>
 
 #include "platform/qt/native.h"
@@ -191,6 +192,22 @@ std::vector<std::string> TQtActionDriver::ControlNames() {
         names.push_back(control->Name());
     }
     return names;
+}
+
+void TQtActionDriver::ResizeClient(int width, int height) {
+    platform::WidgetOf(Form())->resize(width, height);
+    QApplication::processEvents();
+}
+
+bool TQtActionDriver::InView(std::string_view control) {
+    const platform::TControl* found = Find(control);
+    if (found == nullptr) {
+        return false;
+    }
+    const QWidget* viewport = static_cast<QScrollArea*>(platform::WidgetOf(Form()))->viewport();
+    const QWidget* widget = platform::WidgetOf(*found);
+    const QRect placed(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    return viewport->rect().contains(placed);
 }
 
 std::string TQtActionDriver::Text(std::string_view control) {

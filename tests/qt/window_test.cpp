@@ -81,12 +81,18 @@ private slots:
     void errorBoxQuotesTextWithNul();
     void rightToLeftMarksKeepLeftToRight_data();
     void rightToLeftMarksKeepLeftToRight();
+    void bidiControlsLeaveTheWordsInOrder_data();
+    void bidiControlsLeaveTheWordsInOrder();
     void cutResultShowsWholeInTooltip();
     void failureLeavesCleanFloatingPointStatus();
     void separatorFromTheEnvironment();
     void separatorFromLocales_data();
     void separatorFromLocales();
     void followsTheDesktopPalette();
+    void boxesStandInTheScreenCentre_data();
+    void boxesStandInTheScreenCentre();
+    void lettersLookBoldAtEveryScale_data();
+    void lettersLookBoldAtEveryScale();
 };
 
 void WindowTest::controlsAsDesigned_data() {
@@ -283,7 +289,7 @@ void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::newRow("Cyrillic end") << "Ошибка"
                                   << "Ошибка.";
     QTest::newRow("quote end") << "'x' is not a valid floating point value"
-                               << "'x' is not a valid floating point value.";
+                               << "'\u2068x\u2069' is not a valid floating point value.";
     QTest::newRow("ends below full stop") << "Stop!"
                                           << "Stop!";
     QTest::newRow("ends in space") << "Stop "
@@ -291,7 +297,7 @@ void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::newRow("empty") << ""
                            << "";
     QTest::newRow("markup") << "'<b>x</b>' is not a valid floating point value"
-                            << "'<b>x</b>' is not a valid floating point value.";
+                            << "'\u2068<b>x</b>\u2069' is not a valid floating point value.";
 }
 
 void WindowTest::errorBoxReportsTheFailure() {
@@ -327,7 +333,7 @@ void WindowTest::errorBoxQuotesTextWithNul() {
     qt_test::PasteText(withNul);
     QCOMPARE(QString::fromStdString(Form().Edit1->Text()), withNul);
     const auto seen = RunExpectingDialog([this] { Form().Button2->Click(); });
-    QCOMPARE(seen.Text, "'" + withNul + "' is not a valid floating point value.");
+    QCOMPARE(seen.Text, "'\u2068" + withNul + "\u2069' is not a valid floating point value.");
 }
 
 void WindowTest::rightToLeftMarksKeepLeftToRight_data() {
@@ -357,6 +363,36 @@ void WindowTest::rightToLeftMarksKeepLeftToRight() {
     QVERIFY(Watchdog().Handled());
     QVERIFY(!asShown.isNull());
     QVERIFY(asShown == leftToRight);
+}
+
+void WindowTest::bidiControlsLeaveTheWordsInOrder_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("U+202E") << QStringLiteral("\u202E12") << QStringLiteral("21");
+    QTest::newRow("U+200F") << QStringLiteral("\u200F12") << QStringLiteral("12");
+    QTest::newRow("U+2067") << QStringLiteral("\u206712") << QStringLiteral("12");
+    QTest::newRow("U+202B") << QStringLiteral("\u202B12") << QStringLiteral("12");
+}
+
+// The box's ink is that of the same words in plain order with the quote's digits as the
+// entry's controls draw them, so nothing after the quote has been reordered.
+void WindowTest::bidiControlsLeaveTheWordsInOrder() {
+    QFETCH(QString, entry);
+    QFETCH(QString, drawn);
+    qt_test::PasteText(entry);
+    QImage asShown;
+    QImage inOrder;
+    Watchdog().Expect([&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        asShown = label->grab().toImage();
+        label->setText("'" + drawn + "' is not a valid floating point value.");
+        inOrder = label->grab().toImage();
+        box.buttons().front()->click();
+    });
+    Form().Button2->Click();
+    QVERIFY(Watchdog().Handled());
+    QVERIFY(!asShown.isNull());
+    QVERIFY(asShown == inOrder);
 }
 
 void WindowTest::cutResultShowsWholeInTooltip() {
@@ -447,6 +483,73 @@ void WindowTest::followsTheDesktopPalette() {
         }
     }
     QVERIFY2(lightInk, "the letter is not drawn in the palette's window text colour");
+}
+
+void WindowTest::boxesStandInTheScreenCentre_data() {
+    QTest::addColumn<QString>("carbon");
+    QTest::newRow("the notice") << "0";
+    QTest::newRow("an error box") << "x";
+}
+
+// Centred on the screen, not over the window, which stands off the screen's middle.
+void WindowTest::boxesStandInTheScreenCentre() {
+    QFETCH(QString, carbon);
+    Form().Edit1->SetText(carbon.toStdString());
+    QRect box;
+    Watchdog().Expect([&](QMessageBox& shown) {
+        box = shown.frameGeometry();
+        shown.buttons().front()->click();
+    });
+    Form().Button2->Click();
+    QVERIFY(Watchdog().Handled());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint off = box.center() - screen.center();
+    QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+             qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                            .arg(screen.width()).arg(screen.height())));
+}
+
+void WindowTest::lettersLookBoldAtEveryScale_data() {
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("1") << qreal(1);
+    QTest::newRow("1.5") << qreal(1.5);
+    QTest::newRow("2") << qreal(2);
+}
+
+// The letters as their widgets draw them at the scale, against the same widgets drawn in
+// the regular face.
+void WindowTest::lettersLookBoldAtEveryScale() {
+    QFETCH(qreal, scale);
+    const auto inkOfLetters = [&] {
+        qint64 ink = 0;
+        for (platform::TStaticText* letter : {Form().StaticText1, Form().StaticText2,
+                                              Form().StaticText3, Form().StaticText4,
+                                              Form().StaticText5}) {
+            QWidget* widget = platform::WidgetOf(*letter);
+            QImage image(widget->size() * scale, QImage::Format_Grayscale8);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            widget->render(&image, {}, {}, QWidget::DrawChildren);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    ink += 255 - qGray(image.pixel(x, y));
+                }
+            }
+        }
+        return ink;
+    };
+    const qint64 bold = inkOfLetters();
+    for (platform::TStaticText* letter : {Form().StaticText1, Form().StaticText2,
+                                          Form().StaticText3, Form().StaticText4,
+                                          Form().StaticText5}) {
+        QFont regular = platform::WidgetOf(*letter)->font();
+        regular.setBold(false);
+        platform::WidgetOf(*letter)->setFont(regular);
+    }
+    const double ratio = double(bold) / double(inkOfLetters());
+    qInfo("ink of bold letters / regular at %.1fx: %.2f", scale, ratio);
+    QVERIFY2(ratio > 1.35, qPrintable(QString::number(ratio)));
 }
 
 WINDOW_TEST_MAIN(WindowTest)

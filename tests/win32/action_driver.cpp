@@ -176,6 +176,33 @@ void TWin32ActionDriver::SetVisible(std::string_view control, bool visible) {
     }
 }
 
+// The client area with the scroll bars is the window less its frame, scaled to its DPI.
+void TWin32ActionDriver::ResizeClient(int width, int height) {
+    const HWND window = Window();
+    const UINT dpi = GetDpiForWindow(window);
+    RECT outer{0, 0, MulDiv(width, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI),
+               MulDiv(height, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI)};
+    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+}
+
+bool TWin32ActionDriver::InView(std::string_view control) {
+    const platform::TControl* found = Find(control);
+    if (found == nullptr) {
+        return false;
+    }
+    RECT box{};
+    GetWindowRect(platform::HandleOf(*found), &box);
+    MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&box), 2);
+    RECT client{};
+    GetClientRect(Window(), &client);
+    return box.left >= 0 && box.top >= 0 && box.right <= client.right &&
+           box.bottom <= client.bottom;
+}
+
 std::vector<std::string> TWin32ActionDriver::ControlNames() {
     std::vector<std::string> names;
     for (const auto& control : Form().Controls()) {
