@@ -110,6 +110,25 @@ const OPERATIONS = {
   async setVisible(name, shown) {
     await user.evaluate(`Page.setVisible(Number(${node(name)}.dataset.control), ${shown === '1'})`);
   },
+  // As the form's resize grip leaves it: the box sized so that its inside is as asked.
+  async resizeClient(width, height) {
+    await user.evaluate(`(() => {
+      const form = document.querySelector('.form');
+      const client = form.querySelector('.client');
+      form.style.width = \`\${Number(${width}) + form.offsetWidth - client.offsetWidth}px\`;
+      form.style.height = \`\${Number(${height}) + form.offsetHeight - client.offsetHeight}px\`;
+    })()`);
+    await user.idle();
+  },
+  // Inside what the client area shows, its scroll bars left out.
+  inView: (name) => user.evaluate(`(() => {
+    const client = document.querySelector('.client');
+    const area = client.getBoundingClientRect();
+    const box = ${node(name)}.getBoundingClientRect();
+    const right = area.left + client.clientLeft + client.clientWidth;
+    const bottom = area.top + client.clientTop + client.clientHeight;
+    return box.left >= area.left && box.top >= area.top && box.right <= right && box.bottom <= bottom ? '1' : '0';
+  })()`),
   names: async () => (await controls()).map((entry) => entry.name).join(FIELD),
   text: async (name) => (await control(name)).text,
   selected: (name) => user.evaluate(`(() => {
@@ -128,7 +147,7 @@ const OPERATIONS = {
 };
 
 // What only reads leaves the window's state as it was.
-const READS = new Set(['names', 'text', 'selected', 'hint', 'visible', 'focused', 'windowShown', 'faults']);
+const READS = new Set(['names', 'text', 'selected', 'hint', 'visible', 'inView', 'focused', 'windowShown', 'faults']);
 
 async function call(request) {
   const [operation, ...args] = request.split(FIELD);

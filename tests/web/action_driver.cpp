@@ -152,6 +152,12 @@ void TWebActionDriver::SetVisible(std::string_view control, bool visible) {
     Call({"setVisible", control, visible ? "1" : "0"});
 }
 
+void TWebActionDriver::ResizeClient(int width, int height) {
+    Call({"resizeClient", std::to_string(width), std::to_string(height)});
+}
+
+bool TWebActionDriver::InView(std::string_view control) { return Call({"inView", control}) == "1"; }
+
 std::vector<std::string> TWebActionDriver::ControlNames() { return Fields(Call({"names"})); }
 std::string TWebActionDriver::Text(std::string_view control) { return Call({"text", control}); }
 

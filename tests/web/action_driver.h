@@ -30,6 +30,8 @@ public:
     void Focus(std::string_view control) override;
     std::string Focused() override;
     void SetVisible(std::string_view control, bool visible) override;
+    void ResizeClient(int width, int height) override;
+    bool InView(std::string_view control) override;
     std::vector<std::string> ControlNames() override;
     std::string Text(std::string_view control) override;
     std::string SelectedText(std::string_view entry) override;

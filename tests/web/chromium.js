@@ -98,7 +98,7 @@ class Browser {
       '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-extensions',
-      '--disable-features=Translate,MediaRouter,OptimizationHints', '--hide-scrollbars',
+      '--disable-features=Translate,MediaRouter,OptimizationHints',
       '--mute-audio', '--password-store=basic', '--use-mock-keychain',
       // Chromium's sandbox refuses to run as root.
       ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
