@@ -11,7 +11,7 @@ ARCH ?= $(NATIVE_ARCH)
 # Each target installs the package groups it needs, and only those.
 DEPS := scripts/install-deps
 
-.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package windows test-windows screenshot-windows bench-startup-windows test-arm64 clean
+.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package windows test-windows screenshot-windows bench-startup-windows test-arm64 web serve-web test-web screenshot-web bench-startup-web clean
 
 all: build
 
@@ -118,6 +118,38 @@ test-arm64:
 	cmake --build --preset arm64 -j $(JOBS)
 	ctest --preset arm64 -j $(JOBS)
 
+# The browser build: build-web/site/ (the page, the program's .js and .wasm, its style,
+# icons, web app manifest, service worker and web font) and the zip of it beside. As with
+# `program`, a fresh build-web/ is configured without the tests until `make test-web`.
+web:
+	$(DEPS) web
+	test -f build-web/Makefile || cmake --preset web -DEC_TESTS=OFF
+	cmake --build --preset web -j $(JOBS) --target web-site web-zip
+
+# The site on the loopback (WEB_PORT, default any free port); the address is printed.
+WEB_PORT ?= 0
+serve-web: web
+	scripts/serve-web build-web/site $(WEB_PORT)
+
+# The core's tests under Node, and the page in headless Chromium: the action cases, the
+# seeded session and the page's own cases.
+test-web: web
+	$(DEPS) web-test
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+	ctest --preset web -j $(JOBS)
+
+# The page after a finished calculation in headless Chromium, in docs/screenshot-web.png.
+screenshot-web: web
+	$(DEPS) web-test
+	scripts/screenshot-web build-web/site docs/screenshot-web.png
+
+# Navigation to the form's first paint beside a bare page with one entry, and the bytes of a
+# first visit.
+bench-startup-web: web
+	$(DEPS) web-test
+	bench/startup_web.js --runs $(STARTUP_RUNS) build-web/site
+
 # The two targets, the number texts and the extended arithmetic against the x87, share
 # FUZZ_SECONDS.
 fuzz:
@@ -157,4 +189,4 @@ endif
 
 clean:
 	rm -rf build build-asan build-fuzz build-bench build-clang build-package build-windows \
-	  build-arm64 build-package-arm64
+	  build-arm64 build-package-arm64 build-web

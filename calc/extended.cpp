@@ -225,7 +225,11 @@ TComparison CompareValues(TExtended a, TExtended b) {
         const TFinite finite = Normalized(value);
         return std::pair<int, std::uint64_t>{finite.exponent, finite.significand};
     };
-    const std::partial_ordering order = magnitude(a, aKind) <=> magnitude(b, bKind);
+    // Compared part by part: Emscripten's C++ library has no <=> for pairs.
+    const auto [aExponent, aSignificand] = magnitude(a, aKind);
+    const auto [bExponent, bSignificand] = magnitude(b, bKind);
+    const std::partial_ordering order =
+        aExponent != bExponent ? aExponent <=> bExponent : aSignificand <=> bSignificand;
     return {aNegative ? 0 <=> order : order, 0};
 }
 
@@ -302,8 +306,12 @@ public:
 
     friend std::strong_ordering operator<=>(const TBigNatural& a, const TBigNatural& b) {
         if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() <=> b.limbs_.size();
-        return std::lexicographical_compare_three_way(a.limbs_.rbegin(), a.limbs_.rend(),
-                                                      b.limbs_.rbegin(), b.limbs_.rend());
+        // From the top limb down; Emscripten's C++ library has no three-way lexicographic
+        // comparison.
+        for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+            if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] <=> b.limbs_[i];
+        }
+        return std::strong_ordering::equal;
     }
 
     bool IsZero() const { return limbs_.empty(); }

@@ -10,6 +10,11 @@
 #include "calc/errors.h"
 #include "calc/extended.h"
 
+#ifndef __cpp_lib_to_chars
+#include <fmt/compile.h>
+#include <fmt/format.h>
+#endif
+
 namespace calc {
 
 namespace {
@@ -164,11 +169,18 @@ void DropTrailingZeros(std::string& digits) {
 // on the exact binary value.
 DecimalDigits EighteenDigits(double magnitude) {
     if (magnitude == 0) return {};
-    // "d.<17 digits>e<sign><up to 3 digits>"
+    // "d.<17 digits>e<sign><2 or 3 digits>", correctly rounded and in no locale. {fmt} where
+    // the C++ library has no floating-point to_chars (Emscripten's), as it takes twice the
+    // time of the standard library's where there is one.
     std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                   std::chars_format::scientific, SignificantDigitCount - 1)
-                         .ptr;
+#ifdef __cpp_lib_to_chars
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                    std::chars_format::scientific, SignificantDigitCount - 1)
+                          .ptr;
+#else
+    const char* end =
+        fmt::format_to_n(buffer.data(), buffer.size(), FMT_COMPILE("{:.17e}"), magnitude).out;
+#endif
     DecimalDigits result;
     result.digits.reserve(SignificantDigitCount);
     result.digits += buffer[0];

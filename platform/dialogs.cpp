@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/forms.h"
@@ -21,9 +22,10 @@ int OpenIsolates(std::string_view text) {
         const std::string_view rest = text.substr(at);
         if (rest.starts_with(kPopDirectionalIsolate)) {
             open = std::max(open - 1, 0);
-        } else if (std::ranges::any_of(kIsolateInitiators, [rest](std::string_view initiator) {
-                       return rest.starts_with(initiator);
-                   })) {
+        } else if (std::any_of(std::begin(kIsolateInitiators), std::end(kIsolateInitiators),
+                               [rest](std::string_view initiator) {
+                                   return rest.starts_with(initiator);
+                               })) {
             ++open;
         }
     }

@@ -60,7 +60,7 @@ std::string TForm::Caption() const { return native_->Caption(); }
 
 void TForm::SelectNext(const TControl* current, bool forward, bool tabStopsOnly) {
     const std::size_t count = tabOrder_.size();
-    const auto at = std::ranges::find(tabOrder_, current);
+    const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), current);
     // From outside the order the walk starts at its first control (or its last).
     const std::size_t from = at != tabOrder_.end()
                                  ? static_cast<std::size_t>(at - tabOrder_.begin())
@@ -75,9 +75,9 @@ void TForm::SelectNext(const TControl* current, bool forward, bool tabStopsOnly)
 }
 
 TControl* TForm::FirstTabStop() const {
-    const auto first = std::ranges::find_if(tabOrder_, [](const TControl* control) {
-        return control->TabStop() && control->CanFocus();
-    });
+    const auto first = std::find_if(
+        tabOrder_.begin(), tabOrder_.end(),
+        [](const TControl* control) { return control->TabStop() && control->CanFocus(); });
     return first != tabOrder_.end() ? *first : nullptr;
 }
 
@@ -92,7 +92,9 @@ void TForm::ArrangeControls() {
             beneath.push_back(&control->Native());
         }
     }
-    std::ranges::stable_sort(tabOrder_, {}, &TControl::TabOrder);
+    std::stable_sort(tabOrder_.begin(), tabOrder_.end(), [](const TControl* a, const TControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
     std::vector<TNativeControl*> tabOrder;
     for (TControl* control : tabOrder_) {
         tabOrder.push_back(&control->Native());

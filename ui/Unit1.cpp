@@ -84,7 +84,8 @@ void TForm1::Button2Click(TObject*) {
         texts[i] = (this->*kColumns[i].Entry)->Text();
         counts[i] = calc::ParseCount(texts[i], separator);
     }
-    if (std::ranges::all_of(texts, [](const std::string& text) { return text == kZeroText; })) {
+    if (std::all_of(texts.begin(), texts.end(),
+                    [](const std::string& text) { return text == kZeroText; })) {
         platform::ShowNotice("Введите значения");
         return;
     }

@@ -189,7 +189,8 @@ std::vector<TActionTest> MakeActionTests() {
         }
     }
     const TCalculateRow& glucose =
-        *std::ranges::find(kCalculateRows, "glucose", &TCalculateRow::Name);
+        *std::find_if(std::begin(kCalculateRows), std::end(kCalculateRows),
+                      [](const TCalculateRow& row) { return row.Name == "glucose"; });
     tests.push_back(MakeRowTest("exit closes the window", CheckExitCloses, glucose));
     return tests;
 }
@@ -197,7 +198,7 @@ std::vector<TActionTest> MakeActionTests() {
 std::vector<TActionTest> MakeInputTests() {
     std::vector<TActionTest> tests;
     for (std::vector<TActionTest> group : {KeyboardTests(), EntryLimitTests(), SeparatorTests()}) {
-        std::ranges::move(group, std::back_inserter(tests));
+        std::move(group.begin(), group.end(), std::back_inserter(tests));
     }
     return tests;
 }

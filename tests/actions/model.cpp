@@ -49,7 +49,8 @@ TExpectedDialog Calculate(TWindowModel& model) {
             return "Floating point overflow.";
         }
     }
-    if (std::ranges::all_of(model.Entries, [](const std::string& text) { return text == "0"; })) {
+    if (std::all_of(model.Entries.begin(), model.Entries.end(),
+                    [](const std::string& text) { return text == "0"; })) {
         return std::string(kNotice);
     }
     calc::TComposition composition{};
@@ -226,9 +227,8 @@ std::string TSession::Write(std::size_t column) {
 
 std::string TSession::ChangeSeparator() {
     std::vector<std::string_view> others;
-    std::ranges::copy_if(
-        kSeparators, std::back_inserter(others),
-        [this](std::string_view separator) { return separator != model_.Separator; });
+    std::copy_if(kSeparators.begin(), kSeparators.end(), std::back_inserter(others),
+                 [this](std::string_view separator) { return separator != model_.Separator; });
     const std::string_view separator = random_.Of(others);
     SetSeparator(separator);
     return "separator " + Quoted(separator);

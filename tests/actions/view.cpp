@@ -34,7 +34,9 @@ TWindowView ViewOf(TActionDriver& driver) {
 }
 
 TControlView& Control(TWindowView& view, std::string_view name) {
-    const auto found = std::ranges::find(view, name, &TControlView::Name);
+    const auto found = std::find_if(view.begin(), view.end(), [name](const TControlView& control) {
+        return control.Name == name;
+    });
     if (found == view.end()) {
         throw std::logic_error("the window has no control " + std::string(name));
     }

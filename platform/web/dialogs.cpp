@@ -1,0 +1,14 @@
+#include "platform/native.h"
+#include "platform/web/page.h"
+
+namespace platform {
+
+// A modal dialog over the page, centred on the form; the page answers while it waits.
+void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+                    const TForm*) {
+    page::ShowBox(kind == TMessageKind::Error, title, text);
+}
+
+std::string SystemDecimalSeparator() { return page::DecimalSeparator(); }
+
+}  // namespace platform

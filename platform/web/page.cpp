@@ -1,0 +1,139 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+// Texts cross as pointer and length, so that a NUL in them crosses too; the page hands its
+// texts over in memory of the C library's (Page.fromC and Page.toC in page.js).
+// clang-format off
+EM_JS(int, ec_create_form, (const char* name, int nameSize, const char* caption, int captionSize,
+                            int width, int height, const char* font, int fontSize), {
+    return Page.createForm(Page.fromC(name, nameSize), Page.fromC(caption, captionSize), width,
+                           height, Page.fromC(font, fontSize));
+});
+EM_JS(void, ec_show_form, (int form), { Page.showForm(form); });
+EM_JS(void, ec_close_form, (int form), { Page.closeForm(form); });
+EM_JS(int, ec_form_shown, (int form), { return Page.formShown(form) ? 1 : 0; });
+EM_JS(void, ec_arrange_form, (int form), { Page.arrangeForm(form); });
+EM_JS(int, ec_create_control, (int form, int kind, const char* name, int nameSize, int left,
+                               int top, int width, int height, const char* text, int textSize,
+                               const char* font, int fontSize, int autoSize, int maxLength,
+                               int tabStop), {
+    return Page.createControl(form, kind, Page.fromC(name, nameSize), left, top, width, height,
+                              Page.fromC(text, textSize), Page.fromC(font, fontSize),
+                              autoSize !== 0, maxLength, tabStop !== 0);
+});
+EM_JS(void, ec_set_visible, (int control, int visible), { Page.setVisible(control, visible !== 0); });
+EM_JS(int, ec_visible, (int control), { return Page.visible(control) ? 1 : 0; });
+EM_JS(void, ec_text, (int control, char** data, int* size), { Page.toC(Page.text(control), data, size); });
+EM_JS(void, ec_set_text, (int control, const char* text, int size), {
+    Page.setText(control, Page.fromC(text, size));
+});
+EM_JS(void, ec_focus, (int control), { Page.focus(control); });
+EM_JS(void, ec_set_hint, (int control, const char* hint, int size), {
+    Page.setHint(control, Page.fromC(hint, size));
+});
+EM_JS(void, ec_set_description, (int control, const char* text, int size), {
+    Page.setDescription(control, Page.fromC(text, size));
+});
+EM_JS(void, ec_set_labelled_by, (int control, int label), { Page.setLabelledBy(control, label); });
+EM_ASYNC_JS(int, ec_next_event, (), { return await Page.nextEvent(); });
+EM_ASYNC_JS(void, ec_show_box, (int error, const char* caption, int captionSize, const char* text,
+                                int textSize), {
+    await Page.showBox(error !== 0, Page.fromC(caption, captionSize), Page.fromC(text, textSize));
+});
+EM_JS(void, ec_decimal_separator, (char** data, int* size), {
+    Page.toC(Page.decimalSeparator(), data, size);
+});
+EM_JS(void, ec_set_title, (const char* title, int size), { Page.setTitle(Page.fromC(title, size)); });
+// clang-format on
+
+namespace platform::page {
+
+namespace {
+
+int SizeOf(std::string_view text) { return static_cast<int>(text.size()); }
+
+// A text the page handed over; its memory is the caller's to free.
+std::string Taken(char* data, int size) {
+    const std::unique_ptr<char, decltype(&std::free)> owned(data, &std::free);
+    return std::string(owned.get(), static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+std::string CssFont(const TFont& font) {
+    const int pixels = font.Height < 0 ? -font.Height : font.Height;
+    return std::string(font.Bold ? "bold " : "") + std::to_string(pixels) + "px \"" +
+           std::string(font.Name) + "\", sans-serif";
+}
+
+int CreateForm(std::string_view name, std::string_view caption, int width, int height,
+               const TFont& font) {
+    const std::string css = CssFont(font);
+    return ec_create_form(name.data(), SizeOf(name), caption.data(), SizeOf(caption), width, height,
+                          css.data(), SizeOf(css));
+}
+
+void ShowForm(int form) { ec_show_form(form); }
+void CloseForm(int form) { ec_close_form(form); }
+bool FormShown(int form) { return ec_form_shown(form) != 0; }
+void ArrangeForm(int form) { ec_arrange_form(form); }
+
+int CreateControl(int form, TKind kind, const TControlProps& props, const TFont& font,
+                  bool tabStop) {
+    const std::string css = CssFont(font);
+    const TBounds& box = props.Bounds;
+    return ec_create_control(form, static_cast<int>(kind), props.Name.data(), SizeOf(props.Name),
+                             box.Left, box.Top, box.Width, box.Height, props.Text.data(),
+                             SizeOf(props.Text), css.data(), SizeOf(css), props.AutoSize ? 1 : 0,
+                             props.MaxLength, tabStop ? 1 : 0);
+}
+
+void SetVisible(int control, bool visible) { ec_set_visible(control, visible ? 1 : 0); }
+bool Visible(int control) { return ec_visible(control) != 0; }
+
+std::string Text(int control) {
+    char* data = nullptr;
+    int size = 0;
+    ec_text(control, &data, &size);
+    return Taken(data, size);
+}
+
+void SetText(int control, std::string_view text) {
+    ec_set_text(control, text.data(), SizeOf(text));
+}
+void Focus(int control) { ec_focus(control); }
+void SetHint(int control, std::string_view hint) {
+    ec_set_hint(control, hint.data(), SizeOf(hint));
+}
+
+void SetDescription(int control, std::string_view description) {
+    ec_set_description(control, description.data(), SizeOf(description));
+}
+
+void SetLabelledBy(int control, int label) { ec_set_labelled_by(control, label); }
+
+// Packed by page.js: the kind in the low four bits, the key above it, the control from bit 8.
+TEvent NextEvent() {
+    const int event = ec_next_event();
+    return {static_cast<TEventKind>(event & 0xF), event >> 8,
+            static_cast<TKey>((event >> 4) & 0xF)};
+}
+
+void ShowBox(bool error, std::string_view caption, std::string_view text) {
+    ec_show_box(error ? 1 : 0, caption.data(), SizeOf(caption), text.data(), SizeOf(text));
+}
+
+std::string DecimalSeparator() {
+    char* data = nullptr;
+    int size = 0;
+    ec_decimal_separator(&data, &size);
+    return Taken(data, size);
+}
+
+void SetTitle(std::string_view title) { ec_set_title(title.data(), SizeOf(title)); }
+
+}  // namespace platform::page

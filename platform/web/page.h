@@ -1,0 +1,60 @@
+#pragma once
+
+// The C++ side of page.js: each call goes to the page's DOM layer. Controls and forms are
+// known to the page by small ids. Texts are UTF-8.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/controls.h"
+#include "platform/native.h"
+
+namespace platform::page {
+
+enum class TKind { Edit = 0, Label = 1, StaticText = 2, Button = 3 };
+
+/// What the page's event queue hands the event loop: a button's click, a key that moves the
+/// focus or presses a button, or a change of the browser's language; the control it concerns
+/// (0 for none, the focus elsewhere).
+enum class TEventKind { Click = 1, Key = 2, Regional = 3 };
+struct TEvent {
+    TEventKind Kind;
+    int Control;
+    TKey Key;
+};
+
+/// A CSS font for the definition's font: the em height in CSS pixels, which are the
+/// designed 96-per-inch pixels.
+std::string CssFont(const TFont& font);
+
+int CreateForm(std::string_view name, std::string_view caption, int width, int height,
+               const TFont& font);
+void ShowForm(int form);
+void CloseForm(int form);
+bool FormShown(int form);
+/// Sizes the form's surface to its controls' extent.
+void ArrangeForm(int form);
+
+int CreateControl(int form, TKind kind, const TControlProps& props, const TFont& font,
+                  bool tabStop);
+void SetVisible(int control, bool visible);
+bool Visible(int control);
+TBounds Bounds(int control);
+std::string Text(int control);
+void SetText(int control, std::string_view text);
+/// Focus as from the keyboard: an entry's whole text selected.
+void Focus(int control);
+void SetHint(int control, std::string_view hint);
+void SetDescription(int control, std::string_view description);
+void SetLabelledBy(int control, int label);
+
+/// Waits, with the page answering, until the user does something the program handles.
+TEvent NextEvent();
+/// Shows a modal box and waits, with the page answering, until it is closed.
+void ShowBox(bool error, std::string_view caption, std::string_view text);
+
+std::string DecimalSeparator();
+void SetTitle(std::string_view title);
+
+}  // namespace platform::page

@@ -1,0 +1,476 @@
+// The page's half of the browser layer: real DOM elements for the form and its controls, the
+// two boxes as modal dialogs, the decimal separator, and the queue of user events that the
+// program's event loop takes one at a time. Linked into the program ahead of Emscripten's
+// runtime, so the C++ half reaches it as `Page`.
+'use strict';
+
+var Page = (() => {
+  const KIND = { EDIT: 0, LABEL: 1, STATIC_TEXT: 2, BUTTON: 3 };
+  // What the event loop is told, in the low four bits; a key in the next four (the layer's
+  // TKey); the control's id above them.
+  const EVENT = { CLICK: 1, KEY: 2, REGIONAL: 3 };
+  const KEY = { Tab: 0, ShiftTab: 1, ArrowLeft: 2, ArrowUp: 3, ArrowRight: 4, ArrowDown: 5, Enter: 6 };
+
+  const controls = [null];  // by id; 0 is no control
+  const forms = [null];
+  const queue = [];
+  let wake = null;
+  let boxOpen = false;
+  let running = true;
+
+  function post(kind, id = 0, key = 0) {
+    queue.push(kind | (key << 4) | (id << 8));
+    if (wake) {
+      const resume = wake;
+      wake = null;
+      resume();
+    }
+  }
+
+  async function nextEvent() {
+    while (queue.length === 0) await new Promise((resume) => { wake = resume; });
+    return queue.shift();
+  }
+
+  // Whether the program has handled every event and waits for the next (or for a box to
+  // close), or has ended: what a test waits for after each step.
+  const idle = () => !running || boxOpen || (queue.length === 0 && wake !== null);
+
+  function element(tag, className) {
+    const node = document.createElement(tag);
+    if (className) node.className = className;
+    return node;
+  }
+
+  const codePoints = (text) => Array.from(text).length;
+
+  // Texts to and from the program's memory, as UTF-8 with their length.
+  const decoder = new TextDecoder();
+  const encoder = new TextEncoder();
+  const fromC = (data, size) => (size > 0 ? decoder.decode(HEAPU8.subarray(data, data + size)) : '');
+  function toC(text, data, size) {
+    const bytes = encoder.encode(text);
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAP32[data >> 2] = copy;
+    HEAP32[size >> 2] = bytes.length;
+  }
+
+  // ---- forms
+
+  function createForm(name, caption, width, height, font) {
+    const id = forms.length;
+    const box = element('section', 'form');
+    box.id = name;
+    box.style.width = `${width}px`;
+    box.style.height = `${height}px`;
+    box.style.font = font;
+    const title = element('div', 'caption');
+    title.id = `${name}-caption`;
+    title.textContent = caption;
+    box.setAttribute('aria-labelledby', title.id);
+    const client = element('div', 'client');
+    const surface = element('div', 'surface');
+    client.append(surface);
+    box.append(title, client);
+    // In the document from the start, unseen until shown, so that its controls can be measured.
+    box.style.visibility = 'hidden';
+    document.getElementById('desktop').append(box);
+    // A click on the form's surface, a label or a static text leaves the focus where it is.
+    box.addEventListener('mousedown', (event) => {
+      const target = controls[event.target.dataset.control | 0];
+      if (!target || target.kind === KIND.LABEL || target.kind === KIND.STATIC_TEXT) event.preventDefault();
+    });
+    forms.push({ box, title, surface, shown: false });
+    return id;
+  }
+
+  function showForm(id) {
+    const form = forms[id];
+    form.box.style.visibility = '';
+    form.shown = true;
+  }
+
+  function closeForm(id) {
+    const form = forms[id];
+    form.box.remove();
+    form.shown = false;
+  }
+
+  const formShown = (id) => forms[id].shown;
+
+  // Once every control is made, in one layout of the form: a static text as wide as its
+  // caption where it sizes itself, word-wrapped in its box and showing only the lines that fit
+  // whole; and the surface as large as the controls' extent, so that a smaller client area
+  // scrolls.
+  function arrangeForm(id) {
+    const form = forms[id];
+    const texts = controls.filter((control) => control && control.form === form && control.kind === KIND.STATIC_TEXT);
+    const probes = texts.map((control) => {
+      const probe = element('span', 'caption-text');
+      probe.textContent = 'X';
+      control.node.append(probe);
+      return probe;
+    });
+    const measured = texts.map((control, i) => ({
+      caption: Math.ceil(control.node.firstChild.getBoundingClientRect().width),
+      line: probes[i].offsetHeight,
+      box: control.node.clientHeight,
+    }));
+    texts.forEach((control, i) => {
+      const { caption, line, box } = measured[i];
+      probes[i].remove();
+      if (control.autoSize) control.node.style.width = `${Math.max(control.width, caption)}px`;
+      if (line > 0) control.node.firstChild.style.maxHeight = `${Math.floor(box / line) * line}px`;
+    });
+    let right = 0;
+    let bottom = 0;
+    for (const control of form.surface.children) {
+      right = Math.max(right, control.offsetLeft + control.offsetWidth);
+      bottom = Math.max(bottom, control.offsetTop + control.offsetHeight);
+    }
+    form.surface.style.width = `${right}px`;
+    form.surface.style.height = `${bottom}px`;
+  }
+
+  // ---- controls
+
+  // At most `limit` characters, counted in code points as the desktop counts them (an HTML
+  // maxlength counts UTF-16 units), whether typed, pasted, dropped or composed: what does not
+  // fit of the new text is cut, and a keystroke with no room left is refused.
+  function limitLength(input, limit) {
+    let before = null;
+    let composing = false;
+    const remember = () => {
+      before = { value: input.value, start: input.selectionStart, end: input.selectionEnd };
+    };
+    const fit = () => {
+      if (codePoints(input.value) <= limit) return;
+      let text = Array.from(input.value).slice(0, limit).join('');
+      let caret = text.length;
+      if (before !== null) {
+        const head = before.value.slice(0, before.start);
+        const tail = before.value.slice(before.end);
+        const value = input.value;
+        if (value.startsWith(head) && value.endsWith(tail) && value.length >= head.length + tail.length) {
+          const room = Math.max(limit - codePoints(head) - codePoints(tail), 0);
+          const inserted = Array.from(value.slice(head.length, value.length - tail.length));
+          const kept = inserted.slice(0, room).join('');
+          text = head + kept + tail;
+          caret = head.length + kept.length;
+        }
+      }
+      input.value = text;
+      input.setSelectionRange(caret, caret);
+    };
+    input.addEventListener('compositionstart', () => {
+      composing = true;
+      remember();
+    });
+    input.addEventListener('compositionend', () => {
+      composing = false;
+      fit();
+    });
+    input.addEventListener('beforeinput', (event) => {
+      if (composing || event.isComposing) return;
+      remember();
+      const selected = input.selectionEnd - input.selectionStart;
+      if (event.inputType === 'insertText' && event.data !== null && selected === 0 &&
+          codePoints(input.value) >= limit) {
+        event.preventDefault();
+      }
+    });
+    input.addEventListener('input', (event) => {
+      if (!composing && !event.isComposing) fit();
+    });
+  }
+
+  function createControl(formId, kind, name, left, top, width, height, text, font, autoSize, limit, tabStop) {
+    const form = forms[formId];
+    const id = controls.length;
+    let node;
+    if (kind === KIND.EDIT) {
+      node = element('input', 'edit');
+      node.type = 'text';
+      node.value = text;
+      node.autocomplete = 'off';
+      node.spellcheck = false;
+      node.setAttribute('autocapitalize', 'off');
+      if (limit > 0) limitLength(node, limit);
+    } else if (kind === KIND.BUTTON) {
+      node = element('button', 'button');
+      node.type = 'button';
+      node.textContent = text;
+      node.addEventListener('click', () => post(EVENT.CLICK, id));
+    } else {
+      // A label element is what assistive technology reads as a label, as on the desktop;
+      // Chromium names it by its text only when told.
+      node = element('label', kind === KIND.LABEL ? 'label' : 'static-text');
+      const caption = element('span', 'caption-text');
+      caption.textContent = text;
+      node.append(caption);
+      node.setAttribute('aria-label', text);
+      if (kind === KIND.STATIC_TEXT) node.tabIndex = -1;
+    }
+    if (!tabStop && kind !== KIND.STATIC_TEXT && kind !== KIND.LABEL) node.tabIndex = -1;
+    node.id = name;
+    node.dataset.control = id;
+    node.style.left = `${left}px`;
+    node.style.top = `${top}px`;
+    node.style.width = `${width}px`;
+    node.style.height = `${height}px`;
+    node.style.font = font;
+    form.surface.append(node);
+    controls.push({ node, kind, form, autoSize: kind === KIND.STATIC_TEXT && autoSize, width });
+    return id;
+  }
+
+  const nodeOf = (id) => controls[id].node;
+
+  function setVisible(id, visible) {
+    nodeOf(id).hidden = !visible;
+  }
+
+  const visible = (id) => !nodeOf(id).hidden;
+
+  function bounds(id) {
+    const node = nodeOf(id);
+    return [node.offsetLeft, node.offsetTop, node.offsetWidth, node.offsetHeight];
+  }
+
+  function text(id) {
+    const { node, kind } = controls[id];
+    return kind === KIND.EDIT ? node.value : node.textContent;
+  }
+
+  function setText(id, value) {
+    const { node, kind } = controls[id];
+    if (kind === KIND.EDIT) node.value = value;
+    else if (kind === KIND.BUTTON) node.textContent = value;
+    else {
+      node.firstChild.textContent = value;
+      node.setAttribute('aria-label', value);
+      // A label too narrow for its caption shows the whole of it as its tooltip.
+      if (kind === KIND.LABEL) {
+        if (node.scrollWidth > node.clientWidth) node.title = value;
+        else node.removeAttribute('title');
+      }
+    }
+  }
+
+  // Focus as the keyboard gives it: an entry entered so has its whole text selected.
+  function focus(id) {
+    const { node, kind } = controls[id];
+    node.focus({ preventScroll: false });
+    if (kind === KIND.EDIT) node.select();
+  }
+
+  const focused = () => (document.activeElement && document.activeElement.dataset.control) | 0;
+
+  function setHint(id, hint) {
+    nodeOf(id).title = hint;
+  }
+
+  // Read from a hidden element, which every browser's accessibility tree supports.
+  function setDescription(id, description) {
+    const node = nodeOf(id);
+    const holderId = `${node.id}-description`;
+    let holder = document.getElementById(holderId);
+    if (!holder) {
+      holder = element('span');
+      holder.id = holderId;
+      holder.hidden = true;
+      node.after(holder);
+      node.setAttribute('aria-describedby', holderId);
+    }
+    holder.textContent = description;
+  }
+
+  function setLabelledBy(id, labelId) {
+    nodeOf(id).setAttribute('aria-labelledby', nodeOf(labelId).id);
+  }
+
+  function click(id) {
+    nodeOf(id).click();
+  }
+
+  // ---- the keyboard: the keys that move the focus or press a button go to the program,
+  // which walks the form's tab order; an entry keeps its arrow keys for its caret. The
+  // decision is the browser's to have at once, the walk the program's to make next.
+
+  document.addEventListener('keydown', (event) => {
+    if (boxOpen || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!forms.some((form) => form && form.shown)) return;
+    const id = focused();
+    const kind = id !== 0 ? controls[id].kind : null;
+    let key;
+    if (event.key === 'Tab') key = event.shiftKey ? KEY.ShiftTab : KEY.Tab;
+    else if (event.shiftKey) return;
+    else if (event.key === 'Enter') key = KEY.Enter;
+    else if (event.key in KEY && kind !== KIND.EDIT) key = KEY[event.key];
+    else return;
+    event.preventDefault();
+    post(EVENT.KEY, id, key);
+  }, true);
+
+  // ---- the boxes
+
+  function stopIcon() {
+    const ns = 'http://www.w3.org/2000/svg';
+    const svg = document.createElementNS(ns, 'svg');
+    svg.setAttribute('class', 'stop-icon');
+    svg.setAttribute('viewBox', '0 0 32 32');
+    svg.setAttribute('aria-hidden', 'true');
+    const circle = document.createElementNS(ns, 'circle');
+    circle.setAttribute('cx', '16');
+    circle.setAttribute('cy', '16');
+    circle.setAttribute('r', '15');
+    const cross = document.createElementNS(ns, 'path');
+    cross.setAttribute('d', 'M10 10L22 22M22 10L10 22');
+    svg.append(circle, cross);
+    return svg;
+  }
+
+  // A modal box over the form: its caption, an icon for an error, the text as text and one
+  // "OK" that Enter and Esc press too. The focus stays on "OK" whatever is clicked, the
+  // backdrop included. Resolves when the box is closed.
+  function showBox(error, caption, message) {
+    return new Promise((resolve) => {
+      const returnTo = document.activeElement;
+      const dialog = element('dialog', error ? 'box error' : 'box');
+      dialog.setAttribute('role', 'alertdialog');
+      dialog.setAttribute('aria-modal', 'true');
+      const title = element('div', 'caption');
+      title.id = 'box-caption';
+      title.textContent = caption;
+      const body = element('div', 'box-body');
+      if (error) body.append(stopIcon());
+      const text = element('p', 'box-text');
+      text.id = 'box-text';
+      // A NUL shows, as its symbol.
+      text.textContent = message.replace(/\0/g, '\u2400');
+      body.append(text);
+      const buttons = element('div', 'box-buttons');
+      const ok = element('button', 'button');
+      ok.type = 'button';
+      ok.textContent = 'OK';
+      buttons.append(ok);
+      dialog.append(title, body, buttons);
+      dialog.setAttribute('aria-labelledby', title.id);
+      dialog.setAttribute('aria-describedby', text.id);
+
+      let closed = false;
+      const close = () => {
+        if (closed) return;
+        closed = true;
+        dialog.close();
+        dialog.remove();
+        boxOpen = false;
+        if (returnTo && returnTo.isConnected) returnTo.focus();
+        resolve();
+      };
+      dialog.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === 'Escape') {
+          event.preventDefault();
+          close();
+        } else if (event.key === 'Tab') {
+          event.preventDefault();
+        }
+      });
+      dialog.addEventListener('cancel', (event) => {
+        event.preventDefault();
+        close();
+      });
+      dialog.addEventListener('mousedown', (event) => {
+        if (event.target !== ok) event.preventDefault();
+      });
+      ok.addEventListener('click', close);
+
+      document.body.append(dialog);
+      boxOpen = true;
+      dialog.showModal();
+      centreOnForm(dialog);
+      ok.focus();
+    });
+  }
+
+  function centreOnForm(dialog) {
+    const form = forms.find((candidate) => candidate && candidate.shown);
+    if (!form) return;
+    const area = form.box.getBoundingClientRect();
+    const left = area.left + (area.width - dialog.offsetWidth) / 2;
+    const top = area.top + (area.height - dialog.offsetHeight) / 2;
+    dialog.style.left = `${Math.max(0, Math.round(left))}px`;
+    dialog.style.top = `${Math.max(0, Math.round(top))}px`;
+  }
+
+  // ---- the regional settings: the decimal sign of the browser's language, one character or
+  // else "."
+
+  function readDecimalSeparator() {
+    try {
+      const decimal = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
+        .find((part) => part.type === 'decimal');
+      if (decimal && codePoints(decimal.value) === 1) return decimal.value;
+    } catch (failure) {
+      // A language tag Intl does not know: the default below.
+    }
+    return '.';
+  }
+
+  // Read first just after this script, while the program's code compiles off this thread: the
+  // first use of Intl takes a good part of the start-up. Read again after every change of the
+  // language.
+  let separator = null;
+  Promise.resolve().then(() => {
+    if (separator === null) separator = readDecimalSeparator();
+  });
+  const decimalSeparator = () => {
+    if (separator === null) separator = readDecimalSeparator();
+    return separator;
+  };
+
+  window.addEventListener('languagechange', () => {
+    separator = null;
+    post(EVENT.REGIONAL);
+  });
+
+  // ---- the program's life
+
+  function setTitle(title) {
+    document.title = title;
+  }
+
+  function ended() {
+    running = false;
+    const notice = document.getElementById('ended');
+    if (notice) notice.hidden = false;
+  }
+
+  function failed(message) {
+    running = false;
+    const notice = document.getElementById('failure');
+    if (notice) {
+      notice.textContent = message;
+      notice.hidden = false;
+    }
+  }
+
+  return {
+    fromC, toC, nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
+    visible, bounds, text, setText, focus, focused, setHint, setDescription, setLabelledBy, click,
+    showBox, decimalSeparator, setTitle, ended, failed,
+  };
+})();
+
+// The program starts once its runtime is ready and the form's font is there to measure its
+// texts with, and the page says so when it has ended.
+Module['noInitialRun'] = true;
+Module['onRuntimeInitialized'] = () => {
+  const failed = (failure) => Page.failed(`Программа остановлена из-за ошибки: ${failure}`);
+  document.fonts.load('13px Tahoma').catch(() => []).then(() => {
+    Promise.resolve(Module['ccall']('main', 'number', ['number', 'number'], [0, 0], { async: true }))
+      .then(() => Page.ended(), failed);
+  });
+};
+Module['onAbort'] = (what) => Page.failed(`Программа остановлена из-за ошибки: ${what}`);

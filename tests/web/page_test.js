@@ -1,0 +1,329 @@
+// The page's own cases in headless Chromium, beyond the actions every platform shares: the
+// form as designed read back from the DOM, the accessibility tree, the boxes as modal
+// dialogs, what entries accept by every way text arrives, the separator of the browser's
+// language, the end of the program, the offline reload, the page's safety, 200% zoom and a
+// dark colour scheme. Run with `node --test`; EC_SITE names the site (build-web/site).
+'use strict';
+
+const assert = require('node:assert/strict');
+const test = require('node:test');
+const { Site } = require('./session.js');
+
+const TITLE = 'Элементный состав';
+const ELEMENTS = [['C', 'Углерод'], ['H', 'Водород'], ['O', 'Кислород'], ['N', 'Азот'], ['S', 'Сера']];
+
+// name, left, top, width, height, CSS font size and weight; AutoSize boxes at least as wide.
+const CONTROLS = [
+  ['Label1', 249, 100, 90, 20, 13, 400], ['Label2', 40, 60, 55, 20, 13, 400],
+  ['Label3', 130, 60, 55, 20, 13, 400], ['Label4', 220, 60, 55, 20, 13, 400],
+  ['Label5', 310, 60, 55, 20, 13, 400], ['Label6', 400, 60, 55, 20, 13, 400],
+  ['StaticText1', 20, 21, 12, 20, 13, 700], ['StaticText2', 110, 21, 13, 20, 13, 700],
+  ['StaticText3', 200, 21, 13, 20, 13, 700], ['StaticText4', 290, 21, 12, 20, 13, 700],
+  ['StaticText5', 380, 21, 12, 20, 13, 700], ['Edit1', 40, 20, 50, 20, 13, 400],
+  ['Button1', 380, 140, 75, 25, 11, 400], ['Edit2', 130, 20, 50, 20, 13, 400],
+  ['Edit3', 220, 20, 50, 20, 13, 400], ['Edit4', 310, 20, 50, 20, 13, 400],
+  ['Edit5', 400, 20, 50, 20, 13, 400], ['Button2', 40, 140, 75, 25, 11, 400],
+  ['StaticText6', 139, 100, 110, 20, 13, 400], ['Button3', 210, 140, 75, 25, 11, 400],
+];
+const AUTO_SIZE = new Set(['StaticText1', 'StaticText2', 'StaticText3', 'StaticText4', 'StaticText5']);
+
+async function enter(user, entry, text) {
+  await user.click(`#${entry}`);
+  await user.key('Control+a');
+  await user.type(text);
+}
+
+const value = (user, entry) => user.evaluate(`document.getElementById(${JSON.stringify(entry)}).value`);
+
+test('the page', async (t) => {
+  const site = await Site.start();
+  t.after(() => site.stop());
+  // Each case on a page of its own; the browser's end closes them all.
+  const fresh = (options) => site.open(options);
+
+  await t.test('the form as designed: place, size, caption, fonts, whole lines only', async () => {
+    const user = await fresh({ width: 800, height: 600 });
+    const form = await user.evaluate(`(() => {
+      const box = document.querySelector('.form').getBoundingClientRect();
+      const client = document.querySelector('.client').getBoundingClientRect();
+      return { box: [box.x, box.y, box.width, box.height], client: [client.width, client.height],
+               caption: document.querySelector('.form .caption').textContent, title: document.title,
+               webFont: [...document.fonts].some((face) => face.family.replace(/"/g, '') === 'Tahoma' && face.status === 'loaded') };
+    })()`);
+    assert.deepEqual(form.box.slice(2), [500, 220], 'outer size');
+    assert.deepEqual(form.client, [484, 181], 'client area');
+    assert.equal(form.box[0], (800 - 500) / 2, 'centred across');
+    assert.equal(form.box[1], (600 - 220) / 2, 'centred down');
+    assert.equal(form.caption, TITLE);
+    assert.equal(form.title, TITLE);
+    assert.ok(form.webFont, 'the Tahoma-metric web font loaded');
+    const placed = await user.evaluate(`[...document.querySelectorAll('.surface > [data-control]')].map((node) => {
+      const style = getComputedStyle(node);
+      return [node.id, node.offsetLeft, node.offsetTop, node.offsetWidth, node.offsetHeight,
+              parseFloat(style.fontSize), Number(style.fontWeight), style.fontFamily];
+    })`);
+    assert.deepEqual(placed.map((row) => row[0]), CONTROLS.map((row) => row[0]), 'created in the order of the definition');
+    for (const [name, left, top, width, height, size, weight] of CONTROLS) {
+      const [, x, y, w, h, fontSize, fontWeight, family] = placed.find((row) => row[0] === name);
+      assert.deepEqual([x, y, h, fontSize, fontWeight], [left, top, height, size, weight], name);
+      if (AUTO_SIZE.has(name)) assert.ok(w >= width, `${name} at least ${width} wide: ${w}`);
+      else assert.equal(w, width, `${name} width`);
+      assert.match(family, /^"?Tahoma"?,/, `${name} font`);
+    }
+    const lines = await user.evaluate(`(() => {
+      const text = document.querySelector('#StaticText6 .caption-text');
+      return { shown: text.getBoundingClientRect().height, line: text.scrollHeight / 2, caption: text.textContent };
+    })()`);
+    assert.equal(lines.caption, 'Молярная масса соединения');
+    assert.ok(Math.abs(lines.shown - lines.line) < 1, `StaticText6 shows its first line only: ${JSON.stringify(lines)}`);
+    assert.deepEqual(user.problems, []);
+  });
+
+  await t.test('the accessibility tree: names and descriptions as on the desktop', async () => {
+    const user = await fresh();
+    await user.page.send('Accessibility.enable');
+    const tree = async () => (await user.page.send('Accessibility.getFullAXTree')).nodes
+      .filter((node) => !node.ignored)
+      .map((node) => ({ role: node.role && node.role.value, name: node.name ? node.name.value : '',
+                        description: node.description ? node.description.value : '' }));
+    let nodes = await tree();
+    const entries = nodes.filter((node) => node.role === 'textbox');
+    assert.deepEqual(entries.map((node) => [node.name, node.description]),
+                     ELEMENTS.map(([symbol, name]) => [symbol, `${name}: число атомов`]));
+    for (const [symbol, name] of ELEMENTS) {
+      const letter = nodes.find((node) => node.role === 'LabelText' && node.name === symbol);
+      assert.ok(letter && letter.description.startsWith(`${name}, `), `letter ${symbol}: ${JSON.stringify(letter)}`);
+    }
+    assert.deepEqual(nodes.filter((node) => node.role === 'button').map((node) => node.name), ['Выход', 'Расчёт', 'Сброс']);
+    assert.ok(nodes.some((node) => node.name === TITLE && node.role === 'region'), 'the form named by its caption');
+
+    await enter(user, 'Edit1', '6');
+    await enter(user, 'Edit2', '12');
+    await enter(user, 'Edit3', '6');
+    await user.click('#Button2');
+    nodes = await tree();
+    const molar = nodes.find((node) => node.role === 'LabelText' && node.name === '180 гр/моль');
+    assert.ok(molar, 'the molar mass read as a label');
+    assert.equal(molar.description, 'Молярная масса соединения');
+    const fractions = Object.fromEntries(nodes.filter((node) => node.description.endsWith('массовая доля'))
+      .map((node) => [node.description, node.name]));
+    assert.equal(fractions['Углерод: массовая доля'], '39,99 %');
+    assert.equal(fractions['Водород: массовая доля'], '6,73 %');
+    assert.equal(fractions['Кислород: массовая доля'], '53,28 %');
+
+    await user.click('#Button3');
+    await user.click('#Button2');
+    nodes = await tree();
+    const box = nodes.find((node) => node.role === 'alertdialog');
+    assert.deepEqual(box && [box.name, box.description], [TITLE, 'Введите значения'], 'the notice as an alert dialog');
+    await user.key('Enter');
+  });
+
+  await t.test('the boxes: modal, centred on the form, focus kept on OK, Enter and Esc close', async () => {
+    const user = await fresh({ width: 900, height: 700 });
+    for (const close of ['Enter', 'Escape', 'click']) {
+      await user.click('#Button2');
+      const seen = await user.dialog();
+      assert.deepEqual(seen, { title: TITLE, text: 'Введите значения', stop: false, buttons: ['OK'], focused: true });
+      const [form, box] = [await user.box('.form'), await user.box('dialog[open]')];
+      assert.ok(Math.abs(form.x + form.width / 2 - (box.x + box.width / 2)) <= 1, 'centred across the form');
+      assert.ok(Math.abs(form.y + form.height / 2 - (box.y + box.height / 2)) <= 1, 'centred down the form');
+      // The backdrop, the box's caption and its text take no focus; Tab does not leave OK.
+      await user.click({ x: 5, y: 5 });
+      await user.click('dialog[open] .caption');
+      await user.click('dialog[open] .box-text');
+      await user.key('Tab');
+      await user.key('Shift+Tab');
+      assert.ok((await user.dialog()).focused, `the focus on OK before ${close}`);
+      await user.click('#Edit1');
+      assert.equal(await value(user, 'Edit1'), '0');
+      if (close === 'click') await user.click('dialog[open] button');
+      else await user.key(close);
+      assert.equal(await user.dialog(), null, `closed by ${close}`);
+      assert.equal(await user.focused(), 'Button2', 'the focus back on the button');
+    }
+    await enter(user, 'Edit1', '<b>');
+    await user.click('#Button2');
+    const error = await user.dialog();
+    assert.equal(error.text, "'\u2068<b>\u2069' is not a valid floating point value.", 'markup shown as text');
+    assert.ok(error.stop, 'the error box shows the stop icon');
+    assert.equal(await user.evaluate("document.querySelector('dialog[open] .box-text').children.length"), 0);
+    await user.key('Enter');
+    assert.deepEqual(user.problems, []);
+  });
+
+  await t.test('entries take four characters, counted in code points, however text arrives', async () => {
+    const user = await fresh();
+    const cases = [
+      ['typed', async () => { await enter(user, 'Edit1', '12345'); }, '1234'],
+      ['typed outside the BMP', async () => { await enter(user, 'Edit1', '😀😀😀😀😀'); }, '😀😀😀😀'],
+      ['typed two-byte separators', async () => { await enter(user, 'Edit1', '٫٫٫٫٫'); }, '٫٫٫٫'],
+      ['pasted over', async () => { await user.click('#Edit1'); await user.key('Control+a'); await user.paste('😀23456'); }, '😀234'],
+      ['pasted at the end', async () => { await enter(user, 'Edit1', '12'); await user.key('End'); await user.paste('3456'); }, '1234'],
+      ['pasted at the start', async () => { await enter(user, 'Edit1', '12'); await user.key('Home'); await user.paste('abc'); }, 'ab12'],
+      ['dropped at the start', async () => { await enter(user, 'Edit1', '1'); await user.drop('#Edit1', 'abcdef'); }, 'abc1'],
+      ['composed', async () => { await enter(user, 'Edit1', '1'); await user.compose('2345'); }, '1234'],
+      ['composed outside the BMP', async () => { await enter(user, 'Edit1', ''); await user.compose('😀😀😀😀😀'); }, '😀😀😀😀'],
+    ];
+    for (const [way, run, expected] of cases) {
+      await run();
+      assert.equal(await value(user, 'Edit1'), expected, way);
+    }
+  });
+
+  await t.test('the keyboard: AutoSelect from the keyboard only, Enter in an entry, keys on a button', async () => {
+    const user = await fresh();
+    assert.equal(await user.focused(), 'Edit1', 'the carbon entry focused at start-up');
+    assert.equal(await user.evaluate("document.activeElement.selectionEnd - document.activeElement.selectionStart"), 1);
+    await user.key('Enter');
+    assert.equal(await user.dialog(), null, 'Enter in an entry runs nothing');
+    await user.click('#Edit2', { x: 40, y: 10 });
+    assert.equal(await user.evaluate("document.activeElement.selectionEnd - document.activeElement.selectionStart"), 0,
+                 'a click places the caret');
+    await user.key('Tab');
+    assert.equal(await user.evaluate("document.activeElement.id + ':' + (document.activeElement.selectionEnd - document.activeElement.selectionStart)"),
+                 'Edit3:1', 'Tab into an entry selects its text');
+    for (const key of ['Enter', ' ']) {
+      await user.click('#Button3');
+      await user.key('Shift+Tab');
+      assert.equal(await user.focused(), 'Button2');
+      await user.key(key);
+      assert.equal((await user.dialog() || {}).text, 'Введите значения', `${JSON.stringify(key)} presses the button`);
+      await user.key('Enter');
+    }
+  });
+
+  await t.test("the decimal separator of the browser's language, read again when it changes", async () => {
+    const user = await fresh();
+    for (const [language, separator] of [['ru-RU', ','], ['en-US', '.'], ['ar-EG', '٫'], ['de', ',']]) {
+      await user.setLanguage(language);
+      await enter(user, 'Edit1', `1${separator}5`);
+      await user.click('#Button2');
+      assert.equal(await user.dialog(), null, `${language}: 1${separator}5 is a count`);
+      assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '18 гр/моль');
+      assert.equal(await user.evaluate("document.getElementById('StaticText1').title"), `Углерод, 12${separator}01`);
+      await user.click('#Button3');
+    }
+    for (const [args, separator] of [[['--accept-lang=en-US'], '.'], [['--accept-lang=fr-FR'], ',']]) {
+      const other = await Site.start(args);
+      try {
+        const user = await other.open();
+        assert.equal(await user.evaluate("document.getElementById('StaticText1').title"), `Углерод, 12${separator}01`, args[0]);
+      } finally {
+        await other.stop();
+      }
+    }
+  });
+
+  await t.test('Exit ends the program; the page says so and starts it again', async () => {
+    const user = await fresh();
+    await user.click('#Button1');
+    assert.equal(await user.evaluate("document.querySelector('.form')"), null, 'the form gone');
+    assert.equal(await user.evaluate("document.getElementById('ended').hidden"), false);
+    assert.match(await user.evaluate("document.getElementById('ended').textContent"), /Программа завершена/);
+    const link = await user.box('#ended a');
+    const loaded = user.page.waitFor('Page.loadEventFired');
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await user.page.send('Input.dispatchMouseEvent', { type, x: link.x + 5, y: link.y + 5, button: 'left', clickCount: 1 });
+    }
+    await loaded;
+    await user.idle();
+    assert.deepEqual((await user.controls()).filter((control) => control.name.startsWith('Edit')).map((control) => control.text),
+                     ['0', '0', '0', '0', '0'], 'started again');
+    assert.deepEqual(user.problems, []);
+  });
+
+  await t.test('installable, and offline a reload is served by the service worker', async () => {
+    const own = await Site.start();
+    try {
+      const user = await own.open();
+      await user.evaluate('navigator.serviceWorker.ready.then(() => true)');
+      await user.evaluate("navigator.serviceWorker.controller ? true : new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true)))");
+      const { installabilityErrors } = await user.page.send('Page.getInstallabilityErrors');
+      // The test's browser context is a private one, where nothing installs.
+      assert.deepEqual(installabilityErrors.filter((error) => error.errorId !== 'in-incognito'), [],
+                       'installable as an app');
+      const manifest = await user.page.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, [], 'the manifest as the browser reads it');
+      await new Promise((resolve) => { own.server.close(resolve); own.server.closeAllConnections(); });
+      await user.load();
+      await enter(user, 'Edit1', '1');
+      await user.click('#Button2');
+      assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '12 гр/моль');
+      assert.deepEqual(user.problems.filter((problem) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(problem)), []);
+    } finally {
+      await own.browser.close();
+    }
+  });
+
+  await t.test('safety: the CSP, no request elsewhere, no cookie, no storage but the cache', async () => {
+    const user = await fresh();
+    const requests = [];
+    user.page.on('Network.requestWillBeSent', ({ request }) => requests.push(request.url));
+    await user.page.send('Network.enable');
+    await user.load();
+    await enter(user, 'Edit1', '6');
+    await user.click('#Button2');
+    await enter(user, 'Edit1', '');
+    await user.click('#Button2');
+    await user.key('Escape');
+    const csp = await user.evaluate("document.querySelector('meta[http-equiv=Content-Security-Policy]').content");
+    for (const rule of ["default-src 'none'", "script-src 'self' 'wasm-unsafe-eval'", "require-trusted-types-for 'script'"]) {
+      assert.ok(csp.includes(rule), `the policy has ${rule}`);
+    }
+    assert.ok(!/unsafe-inline|'unsafe-eval'/.test(csp), 'no inline code, no eval');
+    assert.ok(requests.length > 0 && requests.every((url) => url.startsWith(site.url)), `own files only: ${requests}`);
+    const storage = await user.evaluate(`(async () => ({
+      cookie: document.cookie, local: localStorage.length, session: sessionStorage.length,
+      databases: (await indexedDB.databases()).length,
+      caches: (await caches.keys()).filter((name) => !name.startsWith('elemental-composition-')).length,
+    }))()`);
+    assert.deepEqual(storage, { cookie: '', local: 0, session: 0, databases: 0, caches: 0 });
+    const refused = await user.evaluate(`(() => {
+      try { document.createElement('div').innerHTML = '<b>x</b>'; return 'markup accepted'; }
+      catch (failure) { return failure.name; }
+    })()`);
+    assert.equal(refused, 'TypeError', 'Trusted Types refuse a string as markup');
+    assert.deepEqual(user.problems.filter((problem) => !problem.includes('TrustedHTML')), [], 'no console error, no CSP violation');
+  });
+
+  await t.test('200% zoom: the same layout in CSS pixels, the whole form reachable', async () => {
+    const user = await fresh({ width: 400, height: 300, deviceScaleFactor: 2 });
+    const seen = await user.evaluate(`(() => {
+      const box = document.querySelector('.form').getBoundingClientRect();
+      const edit = document.getElementById('Edit5');
+      return { box: [box.x, box.y, box.width, box.height], edit: [edit.offsetLeft, edit.offsetWidth],
+               scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight] };
+    })()`);
+    assert.deepEqual(seen.box, [0, (300 - 220) / 2, 500, 220], 'at the left edge, not cut off, where the view is narrower');
+    assert.deepEqual(seen.edit, [400, 50]);
+    assert.ok(seen.scroll[0] >= 500 && seen.scroll[1] >= 220, `the page scrolls to it: ${seen.scroll}`);
+    await enter(user, 'Edit5', '1');
+    await user.click('#Button2');
+    assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '32 гр/моль');
+  });
+
+  await t.test('a dark colour scheme: the form and its entries dark, their texts light', async () => {
+    const user = await fresh();
+    await user.page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-color-scheme', value: 'dark' }] });
+    const colours = await user.evaluate(`(() => {
+      const luminance = (colour) => {
+        const linear = colour.match(/[\\d.]+/g).slice(0, 3).map((part) => {
+          const c = Number(part) / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+      };
+      const of = (selector) => {
+        const style = getComputedStyle(document.querySelector(selector));
+        return [luminance(style.backgroundColor), luminance(style.color)];
+      };
+      return { form: of('.form'), edit: of('#Edit1'), button: of('#Button2'), letter: [of('.form')[0], luminance(getComputedStyle(document.getElementById('StaticText1')).color)] };
+    })()`);
+    // Light text on a darker ground, at the contrast that WCAG asks of body text.
+    for (const [part, [background, text]] of Object.entries(colours)) {
+      const contrast = (text + 0.05) / (background + 0.05);
+      assert.ok(background < 0.2 && contrast >= 4.5, `${part}: background ${background.toFixed(2)}, contrast ${contrast.toFixed(1)}`);
+    }
+  });
+});
