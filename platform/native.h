@@ -4,7 +4,7 @@
 //
 // The layer's classes (forms.h, controls.h, dialogs.h, regional.h) are written once, in
 // platform/*.cpp, and call the platform only through what this header declares. A platform is
-// a folder of platform/ (qt/, win32/; a web/ for the browser next) that
+// a folder of platform/ (qt/, win32/, web/) that
 //   - defines the three classes below, each derived for its toolkit, and the five functions
 //     under "Made by the platform";
 //   - calls back only into the layer's own classes (TButton::Click, TForm::FirstTabStop,
