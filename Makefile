@@ -5,10 +5,13 @@ FUZZ_SECONDS ?= 60
 STARTUP_RUNS ?= 40
 PROGRAM := build/app/elemental-composition
 WINDOWS_PROGRAM := build-windows/elemental-composition.exe
+# What `make package` builds for: this machine's architecture, or ARCH=arm64.
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+ARCH ?= $(NATIVE_ARCH)
 # Each target installs the package groups it needs, and only those.
 DEPS := scripts/install-deps
 
-.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package windows test-windows screenshot-windows bench-startup-windows web serve-web test-web screenshot-web bench-startup-web clean
+.PHONY: all deps configure build program run test test-clang test-asan bench bench-startup fuzz screenshot install uninstall package windows test-windows screenshot-windows bench-startup-windows test-arm64 web serve-web test-web screenshot-web bench-startup-web clean
 
 all: build
 
@@ -107,6 +110,14 @@ bench-startup-windows: windows
 	  build-windows/bench/startup-program.exe build-windows/bench/startup-bare.exe \
 	  build-windows/bench/startup-themed.exe build-windows/bench/startup-controls.exe
 
+# The arm64 build, cross-compiled with Debian's aarch64 compiler against Debian's arm64 Qt
+# (preset arm64, in build-arm64/), and the whole suite under user-mode QEMU.
+test-arm64:
+	$(DEPS) build test arm64
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS)
+	ctest --preset arm64 -j $(JOBS)
+
 # The browser build: build-web/site/ (the page, the program's .js and .wasm, its style,
 # icons, web app manifest, service worker and web font) and the zip of it beside. As with
 # `program`, a fresh build-web/ is configured without the tests until `make test-web`.
@@ -158,11 +169,24 @@ install: program
 uninstall:
 	scripts/install-tree uninstall $(INSTALL_LIST)
 
-# The Debian package, built apart with Debian's hardening flags, in build-package/.
+# The Debian package, built apart with Debian's hardening flags, in build-package/; with
+# ARCH=arm64, cross-built for arm64 in build-package-arm64/.
+ifeq ($(ARCH),$(NATIVE_ARCH))
 package:
 	$(DEPS) run build package
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS) --target package
+else ifeq ($(ARCH),arm64)
+package:
+	$(DEPS) build package arm64
+	cmake --preset package-arm64
+	cmake --build --preset package-arm64 -j $(JOBS) --target package
+else
+package:
+	@echo "make package: ARCH=$(ARCH): the package is built for $(NATIVE_ARCH) or, with ARCH=arm64, for arm64" >&2
+	@exit 1
+endif
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-clang build-package build-windows build-web
+	rm -rf build build-asan build-fuzz build-bench build-clang build-package build-windows \
+	  build-arm64 build-package-arm64 build-web
