@@ -225,6 +225,19 @@ std::optional<LRESULT> ButtonMessage(TWin32Control& button, UINT message, WPARAM
     }
 }
 
+// What an entry or a button does with a message beyond what every control does.
+std::optional<LRESULT> KindMessage(TWin32Control& native, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
+    switch (native.Kind) {
+        case TControlKind::Edit:
+            return EntryMessage(native, message, wParam, lParam);
+        case TControlKind::Button:
+            return ButtonMessage(native, message, wParam, lParam);
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARAM wParam,
                                       LPARAM lParam) {
     switch (message) {
@@ -236,8 +249,7 @@ std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARA
         case WM_SETFOCUS:
             // However the focus came, Tab, an arrow, a mnemonic or the program.
             ScrollIntoView(NativeOf(native.Control.Owner()), native.Handle);
-            return native.Kind == TControlKind::Edit ? EntryMessage(native, message, wParam, lParam)
-                                                     : std::nullopt;
+            return KindMessage(native, message, wParam, lParam);
         case WM_NCDESTROY: {
             // The window is gone after this message; the class's procedure sees it last.
             ClearAccessibleProperties(native.Handle);
@@ -247,14 +259,7 @@ std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARA
             return CallClassProc(native, message, wParam, lParam);
         }
         default:
-            switch (native.Kind) {
-                case TControlKind::Edit:
-                    return EntryMessage(native, message, wParam, lParam);
-                case TControlKind::Button:
-                    return ButtonMessage(native, message, wParam, lParam);
-                default:
-                    return std::nullopt;
-            }
+            return KindMessage(native, message, wParam, lParam);
     }
 }
 
