@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "calc/extended.h"
-#include "tests/x87.h"
+#include "tests/calc/x87.h"
 
 namespace {
 

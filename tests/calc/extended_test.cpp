@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/extended_operands.h"
+#include "tests/calc/extended_operands.h"
 
 namespace {
 

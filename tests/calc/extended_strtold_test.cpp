@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "calc/extended.h"
-#include "tests/extended_operands.h"
-#include "tests/x87.h"
+#include "tests/calc/extended_operands.h"
+#include "tests/calc/x87.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "calc/composition.h"
 #include "calc/errors.h"
 #include "calc/extended.h"
-#include "tests/extended_operands.h"
-#include "tests/x87.h"
+#include "tests/calc/extended_operands.h"
+#include "tests/calc/x87.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // state is checked to be still as set, so the tests did run in it. Built on x86-64 only.
 #include <gtest/gtest.h>
 
-#include "tests/x87.h"
+#include "tests/calc/x87.h"
 
 namespace {
 
