@@ -37,8 +37,8 @@ std::size_t NextCharacterStart(std::string_view text, std::size_t at) {
     return at;
 }
 
-// What went in lies between what Before and After share at their start and at their end,
-// whole characters, and ends at the caret where the platform knows it.
+// What went in: where the platform says, or else between what Before and After share at
+// their start and at their end, whole characters, ending at the caret where that is known.
 struct TSplice {
     std::size_t From;
     std::size_t To;
@@ -47,6 +47,9 @@ struct TSplice {
 TSplice SpliceOf(const TEntryChange& change) {
     const std::string_view before = change.Before;
     const std::string_view after = change.After;
+    if (change.From <= change.Caret && change.Caret <= after.size()) {
+        return {change.From, change.Caret};
+    }
     std::size_t tail = 0;
     std::size_t tailRoom = std::min(before.size(), after.size());
     if (change.Caret != std::string_view::npos) {

@@ -177,12 +177,13 @@ bool HandleContextMenu(TForm& form, TControl* under);
 bool TakesContextMenu(const TForm& form, const TControl* under);
 
 /// A change of an entry's text by the user, UTF-8: the text before it, the text the edit would
-/// hold after it, and where in After what went in ends (the caret; npos where the platform
-/// cannot tell, and the two texts alone say).
+/// hold after it, and where in After what went in ends (the caret) and starts, as byte
+/// offsets; npos where the platform cannot tell, and the two texts say.
 struct TEntryChange {
     std::string_view Before;
     std::string_view After;
     std::size_t Caret = std::string_view::npos;
+    std::size_t From = std::string_view::npos;
 };
 /// What the entry holds instead: Text, what went in being [From, Caret) of it.
 struct TEntryFit {

@@ -71,7 +71,8 @@ EMSCRIPTEN_KEEPALIVE int ec_takes_context_menu(int control) {
 }
 
 EMSCRIPTEN_KEEPALIVE void ec_fit_entry_change(int control, const char* before, int beforeSize,
-                                              const char* after, int afterSize, int caret) {
+                                              const char* after, int afterSize, int caret,
+                                              int from) {
     using namespace platform;
     const TWebControl* native = ControlOfId(control);
     const std::string_view beforeText(before, static_cast<std::size_t>(beforeSize));
@@ -81,7 +82,9 @@ EMSCRIPTEN_KEEPALIVE void ec_fit_entry_change(int control, const char* before, i
         page::Fitted({std::string(afterText), 0, afterText.size(), false});
         return;
     }
-    page::Fitted(FitEntryChange(*entry, {beforeText, afterText, static_cast<std::size_t>(caret)}));
+    const std::size_t unknown = std::string_view::npos;
+    page::Fitted(FitEntryChange(*entry, {beforeText, afterText, static_cast<std::size_t>(caret),
+                                         from < 0 ? unknown : static_cast<std::size_t>(from)}));
 }
 
 }  // extern "C"

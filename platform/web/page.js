@@ -141,17 +141,17 @@ var Page = (() => {
   // ---- controls
 
   // Every change of an entry's text, typed, pasted, dropped or composed, as the program's rule
-  // (FitEntryChange) leaves it. An insertion it cuts is stopped and what it keeps goes in as
-  // typed text, so that undo still has it; what comes past that (a composition, the browser's
-  // own changes) is set right after the change.
-  function fitChange(id, before, after, caret) {
+  // (FitEntryChange) leaves it: an insertion it cuts is stopped and the entry set as the rule
+  // says (before the browser takes the line breaks out of a paste); what comes past that, a
+  // composition, is set right after the change.
+  function fitChange(id, before, after, caret, from = -1) {
     const beforeBytes = encoder.encode(before);
     const afterBytes = encoder.encode(after);
     const beforeCopy = copyToC(beforeBytes);
     const afterCopy = copyToC(afterBytes);
     try {
       _ec_fit_entry_change(id, beforeCopy, beforeBytes.length, afterCopy, afterBytes.length,
-        utf8Length(after.slice(0, caret)));
+        utf8Length(after.slice(0, caret)), from < 0 ? -1 : utf8Length(after.slice(0, from)));
     } finally {
       _free(beforeCopy);
       _free(afterCopy);
@@ -198,11 +198,12 @@ var Page = (() => {
       if (text === null || !event.inputType.startsWith('insert')) return;
       const head = before.slice(0, input.selectionStart);
       const after = head + text + before.slice(input.selectionEnd);
-      const fit = fitChange(id, before, after, head.length + text.length);
-      const kept = fit.text.slice(fit.from, fit.caret);
-      if (kept === text) return;
+      const fit = fitChange(id, before, after, head.length + text.length, head.length);
+      if (fit.text === after) return;
       event.preventDefault();
-      if (kept !== '') document.execCommand('insertText', false, kept);
+      input.value = fit.text;
+      input.setSelectionRange(fit.caret, fit.caret);
+      before = fit.text;
     });
     input.addEventListener('input', (event) => {
       if (!composing && !event.isComposing) setRight();

@@ -31,11 +31,13 @@ TSelection SelectionIn(HWND edit, std::size_t length) {
 
 // The layer's rule over a change of the entry's text: `after`, what went in ending at `caret`.
 TEntryFit Fitted(const TWin32Control& edit, std::wstring_view before, std::wstring_view after,
-                 std::size_t caret) {
+                 std::size_t caret, std::size_t from = std::wstring_view::npos) {
     const std::string beforeText = Utf8(before);
     const std::string afterText = Utf8(after);
+    const std::size_t fromByte =
+        from <= caret ? Utf8(after.substr(0, from)).size() : std::string_view::npos;
     return FitEntryChange(static_cast<const TEdit&>(edit.Control),
-                          {beforeText, afterText, Utf8(after.substr(0, caret)).size()});
+                          {beforeText, afterText, Utf8(after.substr(0, caret)).size(), fromByte});
 }
 
 // What of `inserted` may replace the selection; a beep when the limit leaves out any of it.
@@ -45,7 +47,8 @@ std::wstring Admitted(const TWin32Control& edit, std::wstring_view inserted) {
     const std::wstring_view whole(text);
     std::wstring after(whole.substr(0, selection.Start));
     after.append(inserted).append(whole.substr(selection.End));
-    const TEntryFit fit = Fitted(edit, text, after, selection.Start + inserted.size());
+    const TEntryFit fit =
+        Fitted(edit, text, after, selection.Start + inserted.size(), selection.Start);
     if (fit.Cut) {
         MessageBeep(MB_OK);
     }
@@ -328,9 +331,17 @@ TShiftState HeldModifiers() {
     return shift;
 }
 
+// Lines end in CR LF on the Windows clipboard.
 void SetClipboardText(std::string_view text) {
+    std::wstring lines;
+    for (const wchar_t unit : Wide(text)) {
+        if (unit == L'\n') {
+            lines += L'\r';
+        }
+        lines += unit;
+    }
     const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
-    TClipboard(main != nullptr ? HandleOf(*main) : nullptr).SetText(Wide(text));
+    TClipboard(main != nullptr ? HandleOf(*main) : nullptr).SetText(lines);
 }
 
 void InstallControlProc(TWin32Control& control) {
