@@ -95,6 +95,22 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
+std::optional<TKeyPress> KeyPressOf(const QKeyEvent& event) {
+    const std::optional<TKey> key = FormKeyOf(event.key());
+    if (!key) {
+        return std::nullopt;
+    }
+    TShiftState shift = ShiftStateOf(event.modifiers());
+    if (event.key() == Qt::Key_Backtab) {
+        shift = shift | TShiftState::Shift;
+    }
+    return TKeyPress{*key, shift};
+}
+
+bool IsArrow(TKey key) {
+    return key == TKey::Left || key == TKey::Up || key == TKey::Right || key == TKey::Down;
+}
+
 // A bold that the font engine makes from a regular face is widened by a twenty-fourth of
 // the em at the font's own size, whatever the scale: at a scale of 2 that leaves stems of
 // 3 px against 2 px. The rest, up to a twenty-fourth of the em as drawn, is added by
@@ -255,18 +271,6 @@ void TEditWidget::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
 }
 
-std::optional<TKeyPress> KeyPressOf(const QKeyEvent& event) {
-    const std::optional<TKey> key = FormKeyOf(event.key());
-    if (!key) {
-        return std::nullopt;
-    }
-    TShiftState shift = ShiftStateOf(event.modifiers());
-    if (event.key() == Qt::Key_Backtab) {
-        shift = shift | TShiftState::Shift;
-    }
-    return TKeyPress{*key, shift};
-}
-
 bool SendFormKey(TControl& control, QKeyEvent* event) {
     const std::optional<TKeyPress> press = KeyPressOf(*event);
     return press && HandleKey(control.Owner(), &control, *press);
@@ -314,9 +318,11 @@ void TStaticTextWidget::keyPressEvent(QKeyEvent* event) {
 TButtonWidget::TButtonWidget(TControl& control, QWidget* parent)
     : QPushButton(parent), control_(control) {}
 
-// Enter presses a focused button as Space does, though no button is the default.
+// Enter presses a focused button as Space does, though no button is the default. The arrow
+// keys that the form does not take do nothing: a button's own would move the focus.
 void TButtonWidget::keyPressEvent(QKeyEvent* event) {
-    if (!SendFormKey(control_, event)) {
+    const std::optional<TKeyPress> press = KeyPressOf(*event);
+    if (!SendFormKey(control_, event) && !(press && IsArrow(press->Key))) {
         QPushButton::keyPressEvent(event);
     }
 }

@@ -38,7 +38,8 @@ var Page = (() => {
 
   // Whether the program has handled every event and waits for the next (or for a box or a
   // menu to close), or has ended: what a test waits for after each step.
-  const idle = () => !running || boxOpen || menuOpen || (queue.length === 0 && wake !== null);
+  const idle = () => !running || boxOpen || menuOpen ||
+    (queue.length === 0 && wake !== null && clipboardWrites === 0);
 
   function element(tag, className) {
     const node = document.createElement(tag);
@@ -442,8 +443,12 @@ var Page = (() => {
 
   // ---- the clipboard
 
+  // Written once the browser allows it; a refusal leaves the clipboard as it was.
+  let clipboardWrites = 0;
   function setClipboard(text) {
-    if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
+    if (!navigator.clipboard) return;
+    ++clipboardWrites;
+    navigator.clipboard.writeText(text).catch(() => {}).finally(() => { --clipboardWrites; });
   }
 
   // ---- the boxes

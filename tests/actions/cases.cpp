@@ -192,6 +192,9 @@ std::vector<TActionTest> MakeActionTests() {
         *std::find_if(std::begin(kCalculateRows), std::end(kCalculateRows),
                       [](const TCalculateRow& row) { return row.Name == "glucose"; });
     tests.push_back(MakeRowTest("exit closes the window", CheckExitCloses, glucose));
+    for (TActionTest& test : CopyTests()) {
+        tests.push_back(std::move(test));
+    }
     return tests;
 }
 
