@@ -31,8 +31,8 @@ EM_JS(void, ec_text, (int control, char** data, int* size), { Page.toC(Page.text
 EM_JS(void, ec_set_text, (int control, const char* text, int size), {
     Page.setText(control, Page.fromC(text, size));
 });
-EM_JS(int, ec_text_width, (int control, const char* text, int size), {
-    return Page.textWidth(control, Page.fromC(text, size));
+EM_ASYNC_JS(int, ec_text_width, (int control, const char* text, int size), {
+    return await Page.textWidth(control, Page.fromC(text, size));
 });
 EM_JS(void, ec_set_width, (int control, int width), { Page.setWidth(control, width); });
 EM_JS(void, ec_focus, (int control), { Page.focus(control); });

@@ -44,7 +44,8 @@ bool Visible(int control);
 TBounds Bounds(int control);
 std::string Text(int control);
 void SetText(int control, std::string_view text);
-/// One line of `text` in the control's font, in CSS pixels rounded up.
+/// One line of `text` in the control's font, in CSS pixels rounded up; waits, with the page
+/// answering, for the font to load.
 int TextWidth(int control, std::string_view text);
 void SetWidth(int control, int width);
 /// Focus as from the keyboard: an entry's whole text selected.

@@ -285,12 +285,15 @@ var Page = (() => {
     }
   }
 
-  // In the control's font, on one line, in CSS pixels rounded up.
-  function textWidth(id, value) {
+  // In the control's font, on one line, in CSS pixels rounded up; once the font is there to
+  // measure with.
+  async function textWidth(id, value) {
+    const node = nodeOf(id);
+    await document.fonts.load(node.style.font, value || 'X').catch(() => []);
     const probe = element('span', 'caption-text');
     probe.style.whiteSpace = 'pre';
     probe.textContent = value;
-    nodeOf(id).append(probe);
+    node.append(probe);
     const width = Math.ceil(probe.getBoundingClientRect().width);
     probe.remove();
     return width;
@@ -585,11 +588,12 @@ var Page = (() => {
     if (notice) notice.hidden = false;
   }
 
-  function failed(message) {
+  // The page's notice says that the program stopped; the failure follows it.
+  function failed(failure) {
     running = false;
     const notice = document.getElementById('failure');
     if (notice) {
-      notice.textContent = message;
+      notice.querySelector('.failure-detail').textContent = String(failure);
       notice.hidden = false;
     }
   }
@@ -601,14 +605,10 @@ var Page = (() => {
   };
 })();
 
-// The program starts once its runtime is ready and the form's font is there to measure its
-// texts with, and the page says so when it has ended.
+// The program starts once its runtime is ready, and the page says so when it has ended.
 Module['noInitialRun'] = true;
 Module['onRuntimeInitialized'] = () => {
-  const failed = (failure) => Page.failed(`Программа остановлена из-за ошибки: ${failure}`);
-  document.fonts.load('13px Tahoma').catch(() => []).then(() => {
-    Promise.resolve(Module['ccall']('main', 'number', ['number', 'number'], [0, 0], { async: true }))
-      .then(() => Page.ended(), failed);
-  });
+  Promise.resolve(Module['ccall']('main', 'number', ['number', 'number'], [0, 0], { async: true }))
+    .then(() => Page.ended(), Page.failed);
 };
-Module['onAbort'] = (what) => Page.failed(`Программа остановлена из-за ошибки: ${what}`);
+Module['onAbort'] = Page.failed;
