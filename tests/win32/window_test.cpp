@@ -302,7 +302,7 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         std::wstring_view Text;
     };
     const TRow rows[] = {
-        {"", L"'\u2068\u2069' is not a valid floating point value."},
+        {"", L"'' is not a valid floating point value."},
         {"00", L"Invalid floating point operation."},
     };
     for (const TRow& row : rows) {
