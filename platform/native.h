@@ -84,6 +84,9 @@ public:
     /// that order. The surface scrolls over the controls' extent.
     virtual void Arrange(std::span<TNativeControl* const> tabOrder,
                          std::span<TNativeControl* const> beneath) = 0;
+    /// Has assistive technology say `text` once, politely, wherever the focus is, where the
+    /// platform offers a way; else nothing.
+    virtual void Announce(std::string_view text) = 0;
 };
 
 /// The toolkit's side of the one TApplication: its start, its event loop and what the

@@ -238,6 +238,9 @@ HFONT FontFor(TWin32Form& form, const TFont& font) {
 }
 
 TWin32Form::~TWin32Form() {
+    if (Announcer != nullptr) {
+        ClearAccessibleProperties(Announcer);
+    }
     if (IsWindow(Window)) {
         DestroyWindow(Window);
     }
@@ -270,6 +273,18 @@ void TWin32Form::Arrange(std::span<TNativeControl* const>,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     UpdateScrollBars(*this);
+}
+
+// A static text of no size on the surface, which nothing draws and Tab passes over.
+void TWin32Form::Announce(std::string_view text) {
+    if (Announcer == nullptr) {
+        Announcer = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
+                                    0, Window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (Announcer == nullptr) {
+            return;
+        }
+    }
+    AnnounceByLiveRegion(Announcer, Wide(text));
 }
 
 TWin32Application::TWin32Application() {
