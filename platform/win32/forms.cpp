@@ -146,6 +146,13 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
         case WM_CLOSE:
             form.Form.Close();
             return 0;
+        case WM_DESTROY:
+            // The controls clear their own as they go; the announcer is no control.
+            if (form.Announcer != nullptr) {
+                ClearAccessibleProperties(form.Announcer);
+                form.Announcer = nullptr;
+            }
+            break;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
@@ -238,9 +245,6 @@ HFONT FontFor(TWin32Form& form, const TFont& font) {
 }
 
 TWin32Form::~TWin32Form() {
-    if (Announcer != nullptr) {
-        ClearAccessibleProperties(Announcer);
-    }
     if (IsWindow(Window)) {
         DestroyWindow(Window);
     }

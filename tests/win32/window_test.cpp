@@ -319,6 +319,22 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
     }
 }
 
+// Destroyed by its own thread, as a hook or a timer of another module may do, a box leaves
+// the dialog manager no chance to enable its owner again: the window must take input still.
+TEST_F(TWindowTest, BoxDestroyedFromOutsideLeavesTheWindowTakingInput) {
+    for (const char* carbon : {"0", "00"}) {
+        SCOPED_TRACE(carbon);
+        Form().Edit1->SetText(carbon);
+        const TDialog destroyed = RunExpectingDialog(
+            [this] { Click(Handle(*Form().Button2)); },
+            [](const TDialog& box) { DestroyWindow(box.Window); });
+        EXPECT_EQ(destroyed.Caption, kTitle);
+        EXPECT_TRUE(IsWindowEnabled(Window()));
+        const TDialog again = RunExpectingDialog([this] { Click(Handle(*Form().Button2)); });
+        EXPECT_EQ(again.Caption, kTitle) << "the window took no click";
+    }
+}
+
 // Restores the user's separator however the test ends.
 class TSeparatorRestore {
 public:
