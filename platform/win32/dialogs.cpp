@@ -189,7 +189,7 @@ void ShowNotice(const std::wstring& title, std::string_view text, HWND owner) {
 // icon named. A CBT hook of this thread sees the box activated before it takes any input.
 class TErrorBoxNames {
 public:
-    TErrorBoxNames(std::wstring message) : message_(std::move(message)) {
+    explicit TErrorBoxNames(std::wstring message) : message_(std::move(message)) {
         current_ = this;
         hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
     }
@@ -207,7 +207,8 @@ public:
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && current_ != nullptr && current_->named_.empty()) {
+        if (code == HCBT_ACTIVATE && current_ != nullptr && current_->named_.empty() &&
+            ClassIs(reinterpret_cast<HWND>(wParam), L"#32770")) {
             Guarded(0, [&]() -> LRESULT {
                 current_->Name(reinterpret_cast<HWND>(wParam));
                 return 0;
