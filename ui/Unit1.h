@@ -51,6 +51,7 @@ public:
 private:
     void DescribeControls();
     void ShowElementHints();
+    void AnnounceResults();
 };
 
 extern TForm1* Form1;

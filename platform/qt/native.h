@@ -49,11 +49,14 @@ public:
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
     int PopupMenu(std::span<const std::string> items) override;
+    void Announce(std::string_view text) override;
 
     TForm& Form;
     std::unique_ptr<TFormWindow> Window;
     /// The client area, the parent of the controls; owned by the window.
     TSurface* Surface = nullptr;
+    /// Made at the first announcement; owned by the surface.
+    QWidget* Announcer = nullptr;
 };
 
 class TQtApplication : public TNativeApplication {

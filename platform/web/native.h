@@ -44,6 +44,7 @@ public:
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
     int PopupMenu(std::span<const std::string> items) override;
+    void Announce(std::string_view text) override;
 
     TForm& Form;
     const int Id;

@@ -168,6 +168,13 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
         case WM_CLOSE:
             form.Form.Close();
             return 0;
+        case WM_DESTROY:
+            // The controls clear their own as they go; the announcer is no control.
+            if (form.Announcer != nullptr) {
+                ClearAccessibleProperties(form.Announcer);
+                form.Announcer = nullptr;
+            }
+            break;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
@@ -307,6 +314,18 @@ int TWin32Form::PopupMenu(std::span<const std::string> items) {
                                        MenuPosition.x, MenuPosition.y, 0, Window, nullptr);
     DestroyMenu(menu);
     return static_cast<int>(chosen) - 1;
+}
+
+// A static text of no size on the surface, which nothing draws and Tab passes over.
+void TWin32Form::Announce(std::string_view text) {
+    if (Announcer == nullptr) {
+        Announcer = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
+                                    0, Window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (Announcer == nullptr) {
+            return;
+        }
+    }
+    AnnounceByLiveRegion(Announcer, Wide(text));
 }
 
 TWin32Application::TWin32Application() {
