@@ -82,7 +82,6 @@ public:
     int TabOrder() const { return tabOrder_; }
     /// The width in logical pixels: as designed, or as AutoSize made it.
     int Width() const { return width_; }
-    bool AutoSize() const { return autoSize_; }
     /// Whether Tab and Shift+Tab stop here: entries and buttons do.
     virtual bool TabStop() const { return false; }
     /// Whether the focus can go here now: shown (the layer disables nothing).

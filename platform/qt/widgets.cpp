@@ -207,14 +207,16 @@ void TFormWindow::FitOuterSize() {
 
 void TSurface::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette().button()); }
 
+// Over the surface itself or a control that left the request (all but an entry do).
 void TSurface::contextMenuEvent(QContextMenuEvent* event) {
+    QWidget* child = childAt(event->pos());
+    while (child != nullptr && child->parentWidget() != this) {
+        child = child->parentWidget();
+    }
     TControl* under = nullptr;
-    for (QWidget* child = childAt(event->pos()); child != nullptr && under == nullptr;
-         child = child->parentWidget() == this ? nullptr : child->parentWidget()) {
-        for (const auto& control : form_.Controls()) {
-            if (WidgetOf(*control) == child) {
-                under = control.get();
-            }
+    for (const auto& control : form_.Controls()) {
+        if (WidgetOf(*control) == child) {
+            under = control.get();
         }
     }
     MenuPosition = event->globalPos();
