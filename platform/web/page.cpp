@@ -31,8 +31,14 @@ EM_JS(void, ec_text, (int control, char** data, int* size), { Page.toC(Page.text
 EM_JS(void, ec_set_text, (int control, const char* text, int size), {
     Page.setText(control, Page.fromC(text, size));
 });
-EM_ASYNC_JS(int, ec_text_width, (int control, const char* text, int size), {
-    return await Page.textWidth(control, Page.fromC(text, size));
+EM_JS(int, ec_text_width, (int control, const char* text, int size), {
+    return Page.textWidth(control, Page.fromC(text, size));
+});
+EM_JS(int, ec_font_ready, (int control, const char* text, int size), {
+    return Page.fontReady(control, Page.fromC(text, size)) ? 1 : 0;
+});
+EM_ASYNC_JS(void, ec_load_font, (int control, const char* text, int size), {
+    await Page.loadFont(control, Page.fromC(text, size));
 });
 EM_JS(void, ec_set_width, (int control, int width), { Page.setWidth(control, width); });
 EM_JS(void, ec_focus, (int control), { Page.focus(control); });
@@ -121,7 +127,11 @@ std::string Text(int control) {
 void SetText(int control, std::string_view text) {
     ec_set_text(control, text.data(), SizeOf(text));
 }
+// Waiting, with the page answering, only while the font is not there yet.
 int TextWidth(int control, std::string_view text) {
+    if (ec_font_ready(control, text.data(), SizeOf(text)) == 0) {
+        ec_load_font(control, text.data(), SizeOf(text));
+    }
     return ec_text_width(control, text.data(), SizeOf(text));
 }
 void SetWidth(int control, int width) { ec_set_width(control, width); }

@@ -285,19 +285,16 @@ var Page = (() => {
     }
   }
 
-  // In the control's font, on one line, in CSS pixels rounded up; once the font is there to
-  // measure with.
-  async function textWidth(id, value) {
-    const node = nodeOf(id);
-    await document.fonts.load(node.style.font, value || 'X').catch(() => []);
-    const probe = element('span', 'caption-text');
-    probe.style.whiteSpace = 'pre';
-    probe.textContent = value;
-    node.append(probe);
-    const width = Math.ceil(probe.getBoundingClientRect().width);
-    probe.remove();
-    return width;
+  // In the control's font, on one line, in CSS pixels rounded up: measured on a canvas, so
+  // that no layout of the page is needed. The font must be there (fontReady, loadFont).
+  let measure = null;
+  function textWidth(id, value) {
+    if (measure === null) measure = document.createElement('canvas').getContext('2d');
+    measure.font = nodeOf(id).style.font;
+    return Math.ceil(measure.measureText(value).width);
   }
+  const fontReady = (id, value) => document.fonts.check(nodeOf(id).style.font, value || 'X');
+  const loadFont = (id, value) => document.fonts.load(nodeOf(id).style.font, value || 'X').catch(() => []);
 
   function setWidth(id, width) {
     nodeOf(id).style.width = `${width}px`;
@@ -600,7 +597,7 @@ var Page = (() => {
 
   return {
     fromC, toC, nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
-    visible, bounds, text, setText, textWidth, setWidth, focus, focused, setHint, setDescription, setLabelledBy,
+    visible, bounds, text, setText, textWidth, fontReady, loadFont, setWidth, focus, focused, setHint, setDescription, setLabelledBy,
     click, fitted, defineKeys, showMenu, setClipboard, showBox, decimalSeparator, setTitle, ended, failed,
   };
 })();
