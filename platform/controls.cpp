@@ -99,8 +99,12 @@ void TControl::ShowHint() { native_->SetHint(ShownHint()); }
 
 // As wide as the caption where it sizes itself, never narrower than designed.
 void TControl::Measure() {
-    if (autoSize_) {
-        width_ = std::max(width_, native_->TextWidth(native_->Text()));
+    if (!autoSize_) {
+        return;
+    }
+    const int width = std::max(width_, native_->TextWidth(native_->Text()));
+    if (width != width_) {
+        width_ = width;
         native_->SetWidth(width_);
     }
 }
