@@ -50,6 +50,9 @@ public:
     void Show();
     void Close();
     std::string Caption() const;
+    /// Tells assistive technology `text` once, politely, whatever has the focus: what a
+    /// change that no focused control shows says, such as a calculation's results.
+    void Announce(std::string_view text);
     const TFont& Font() const { return font_; }
     /// Controls in the order of creation.
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }

@@ -78,6 +78,9 @@ public:
     /// a modal box (a toolkit that ends its loop with its last window needs do nothing).
     virtual void Close(bool endsLoop) = 0;
     virtual std::string Caption() const = 0;
+    /// Has assistive technology say `text` once, after what it is saying; a platform with no
+    /// such way says nothing.
+    virtual void Announce(std::string_view) {}
     /// Once, when every control is made. `tabOrder` is the order Tab walks, for a toolkit
     /// with a tab chain of its own; `beneath`, the controls that never take the focus, in
     /// their order of creation, go beneath the others, and assistive technology lists them in

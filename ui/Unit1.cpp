@@ -103,6 +103,18 @@ void TForm1::Button2Click(TObject*) {
             (this->*kColumns[i].Fraction)->SetVisible(false);
         }
     }
+    Announce(ResultsAnnouncement());
+}
+
+std::string TForm1::ResultsAnnouncement() const {
+    std::string text = StaticText6->Caption() + " " + Label1->Caption();
+    for (const TElementColumn& column : kColumns) {
+        if ((this->*column.Fraction)->Visible()) {
+            text += "; " + (this->*column.Letter)->Caption() + " " +
+                    (this->*column.Fraction)->Caption();
+        }
+    }
+    return text;
 }
 
 // One kind of change at a time over every column, in this order: the entries' texts; the

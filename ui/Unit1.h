@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/controls.h"
 #include "platform/forms.h"
 
@@ -36,6 +38,10 @@ public:
     void Button2Click(platform::TObject* Sender);
     /// Reset: every entry "0", every control visible, every result blank.
     void Button3Click(platform::TObject* Sender);
+
+    /// The shown results as a listener hears them: the molar mass with its caption, then each
+    /// shown element's letter and mass fraction.
+    std::string ResultsAnnouncement() const;
 
 private:
     void DescribeControls();

@@ -65,7 +65,10 @@ var Page = (() => {
     box.style.width = `${width}px`;
     box.style.height = `${height}px`;
     box.style.font = font;
-    const title = element('div', 'caption');
+    // Its design size, which the style scales the form by to fit a narrow view.
+    box.style.setProperty('--form-width', `${width}px`);
+    // The form's caption is the page's heading, as the window's title is the program's name.
+    const title = element('h1', 'caption');
     title.id = `${name}-caption`;
     title.textContent = caption;
     box.setAttribute('aria-labelledby', title.id);
@@ -112,8 +115,10 @@ var Page = (() => {
       control.node.append(probe);
       return probe;
     });
+    // Measured in the form's own pixels, which a narrow view scales.
+    const zoom = form.box.currentCSSZoom || 1;
     const measured = texts.map((control, i) => ({
-      caption: Math.ceil(control.node.firstChild.getBoundingClientRect().width),
+      caption: Math.ceil(control.node.firstChild.getBoundingClientRect().width / zoom),
       line: probes[i].offsetHeight,
       box: control.node.clientHeight,
     }));
@@ -131,6 +136,26 @@ var Page = (() => {
     }
     form.surface.style.width = `${right}px`;
     form.surface.style.height = `${bottom}px`;
+    inReadingOrder(form.surface);
+  }
+
+  // The controls in the document in the order a reader meets them on the form: row by row
+  // from the top, each row from the left (a control is on a row when it starts above the
+  // bottom of the row's first control), each with its description after it.
+  function inReadingOrder(surface) {
+    const nodes = [...surface.querySelectorAll(':scope > [data-control]')]
+      .sort((a, b) => a.offsetTop - b.offsetTop);
+    const rows = [];
+    for (const node of nodes) {
+      const row = rows[rows.length - 1];
+      if (row && node.offsetTop < row[0].offsetTop + row[0].offsetHeight) row.push(node);
+      else rows.push([node]);
+    }
+    for (const node of rows.flatMap((row) => row.sort((a, b) => a.offsetLeft - b.offsetLeft))) {
+      const description = document.getElementById(`${node.id}-description`);
+      surface.append(node);
+      if (description) surface.append(description);
+    }
   }
 
   // ---- controls
@@ -363,6 +388,8 @@ var Page = (() => {
       const close = () => {
         if (closed) return;
         closed = true;
+        removal.disconnect();
+        window.removeEventListener('resize', recentre);
         dialog.close();
         dialog.remove();
         boxOpen = false;
@@ -385,8 +412,17 @@ var Page = (() => {
         if (event.target !== ok) event.preventDefault();
       });
       ok.addEventListener('click', close);
+      // Taken out of the document by a script or an extension, the box is closed: the
+      // browser has ended its modality, and so does the program.
+      const removal = new MutationObserver(() => {
+        if (!dialog.isConnected) close();
+      });
+      // On the form wherever a resize or a rotation puts it.
+      const recentre = () => centreOnForm(dialog);
+      window.addEventListener('resize', recentre);
 
       document.body.append(dialog);
+      removal.observe(document.body, { childList: true });
       boxOpen = true;
       dialog.showModal();
       centreOnForm(dialog);
@@ -398,10 +434,15 @@ var Page = (() => {
     const form = forms.find((candidate) => candidate && candidate.shown);
     if (!form) return;
     const area = form.box.getBoundingClientRect();
+    // Measured at the view's corner, where its width is not squeezed by the edge.
+    dialog.style.left = '0px';
+    dialog.style.top = '0px';
     const left = area.left + (area.width - dialog.offsetWidth) / 2;
     const top = area.top + (area.height - dialog.offsetHeight) / 2;
-    dialog.style.left = `${Math.max(0, Math.round(left))}px`;
-    dialog.style.top = `${Math.max(0, Math.round(top))}px`;
+    const view = document.documentElement;
+    const within = (start, room) => Math.max(0, Math.min(Math.round(start), room));
+    dialog.style.left = `${within(left, view.clientWidth - dialog.offsetWidth)}px`;
+    dialog.style.top = `${within(top, view.clientHeight - dialog.offsetHeight)}px`;
   }
 
   // ---- the regional settings: the decimal sign of the browser's language, one character or
@@ -441,10 +482,24 @@ var Page = (() => {
     document.title = title;
   }
 
+  // The results in words, in the page's polite live region. A text equal to the last is
+  // told again: a no-break space at its end alternates, so the region always changes.
+  let announced = '';
+  function announce(text) {
+    const region = document.getElementById('announcement');
+    if (!region) return;
+    announced = announced === text ? `${text}\u00a0` : text;
+    region.textContent = announced;
+  }
+
+  // The focus goes to the notice, which a screen reader then reads.
   function ended() {
     running = false;
     const notice = document.getElementById('ended');
-    if (notice) notice.hidden = false;
+    if (!notice) return;
+    notice.hidden = false;
+    const message = document.getElementById('ended-message');
+    if (message) message.focus();
   }
 
   function failed(message) {
@@ -459,7 +514,7 @@ var Page = (() => {
   return {
     fromC, toC, nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
     visible, bounds, text, setText, focus, focused, setHint, setDescription, setLabelledBy, click,
-    showBox, decimalSeparator, setTitle, ended, failed,
+    showBox, decimalSeparator, setTitle, announce, ended, failed,
   };
 })();
 
