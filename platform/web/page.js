@@ -76,9 +76,13 @@ var Page = (() => {
     const surface = element('div', 'surface');
     client.append(surface);
     box.append(title, client);
-    // In the document from the start, unseen until shown, so that its controls can be measured.
+    // In the document from the start, unseen until shown, so that its controls can be measured;
+    // in the place of the form the page painted before the program came, which it replaces
+    // in the same task, unchanged.
     box.style.visibility = 'hidden';
-    document.getElementById('desktop').append(box);
+    const painted = document.getElementById(name);
+    if (painted) painted.replaceWith(box);
+    else document.getElementById('desktop').append(box);
     // A click on the form's surface, a label or a static text leaves the focus where it is.
     box.addEventListener('mousedown', (event) => {
       const target = controls[event.target.dataset.control | 0];
@@ -103,30 +107,17 @@ var Page = (() => {
   const formShown = (id) => forms[id].shown;
 
   // Once every control is made, in one layout of the form: a static text as wide as its
-  // caption where it sizes itself, word-wrapped in its box and showing only the lines that fit
-  // whole; and the surface as large as the controls' extent, so that a smaller client area
-  // scrolls.
+  // caption where it sizes itself (word-wrapped in its box, it shows only the lines that fit
+  // whole by its style); and the surface as large as the controls' extent, so that a smaller
+  // client area scrolls.
   function arrangeForm(id) {
     const form = forms[id];
     const texts = controls.filter((control) => control && control.form === form && control.kind === KIND.STATIC_TEXT);
-    const probes = texts.map((control) => {
-      const probe = element('span', 'caption-text');
-      probe.textContent = 'X';
-      control.node.append(probe);
-      return probe;
-    });
     // Measured in the form's own pixels, which a narrow view scales.
     const zoom = form.box.currentCSSZoom || 1;
-    const measured = texts.map((control, i) => ({
-      caption: Math.ceil(control.node.firstChild.getBoundingClientRect().width / zoom),
-      line: probes[i].offsetHeight,
-      box: control.node.clientHeight,
-    }));
+    const captions = texts.map((control) => Math.ceil(control.node.firstChild.getBoundingClientRect().width / zoom));
     texts.forEach((control, i) => {
-      const { caption, line, box } = measured[i];
-      probes[i].remove();
-      if (control.autoSize) control.node.style.width = `${Math.max(control.width, caption)}px`;
-      if (line > 0) control.node.firstChild.style.maxHeight = `${Math.floor(box / line) * line}px`;
+      if (control.autoSize) control.node.style.width = `${Math.max(control.width, captions[i])}px`;
     });
     let right = 0;
     let bottom = 0;
@@ -459,13 +450,9 @@ var Page = (() => {
     return '.';
   }
 
-  // Read first just after this script, while the program's code compiles off this thread: the
-  // first use of Intl takes a good part of the start-up. Read again after every change of the
-  // language.
+  // Read first while the program's code compiles off this thread (the first use of Intl takes
+  // a good part of the start-up), and again after every change of the language.
   let separator = null;
-  Promise.resolve().then(() => {
-    if (separator === null) separator = readDecimalSeparator();
-  });
   const decimalSeparator = () => {
     if (separator === null) separator = readDecimalSeparator();
     return separator;
@@ -518,14 +505,37 @@ var Page = (() => {
   };
 })();
 
-// The program starts once its runtime is ready and the form's font is there to measure its
-// texts with, and the page says so when it has ended.
+// The program starts once its runtime is ready, the page is parsed (this script runs as soon
+// as it arrives) and the form's font is there to measure its texts with; the page says so
+// when it has ended.
 Module['noInitialRun'] = true;
+const fontLoaded = document.fonts.load('13px Tahoma').catch(() => []);
+const parsed = new Promise((resolve) => {
+  if (document.readyState !== 'loading') resolve();
+  else document.addEventListener('DOMContentLoaded', resolve, { once: true });
+});
 Module['onRuntimeInitialized'] = () => {
   const failed = (failure) => Page.failed(`Программа остановлена из-за ошибки: ${failure}`);
-  document.fonts.load('13px Tahoma').catch(() => []).then(() => {
+  Promise.all([fontLoaded, parsed]).then(() => {
     Promise.resolve(Module['ccall']('main', 'number', ['number', 'number'], [0, 0], { async: true }))
       .then(() => Page.ended(), failed);
   });
 };
+// The program's code is fetched from here on but compiled after the form's first paint, which
+// neither its bytes nor its compilation may hold back. A page not shown paints no frame and
+// compiles it at once.
+if (!document.hidden && document.currentScript) {
+  const code = fetch(document.currentScript.src.replace(/\.js$/, '.wasm'), { credentials: 'same-origin' });
+  const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  Module['instantiateWasm'] = (imports, receive) => {
+    fontLoaded.then(painted)
+      .then(() => {
+        const compiled = WebAssembly.instantiateStreaming(code, imports);
+        Page.decimalSeparator();
+        return compiled;
+      })
+      .then(({ instance, module }) => receive(instance, module), (failure) => Module['onAbort'](failure));
+    return {};
+  };
+}
 Module['onAbort'] = (what) => Page.failed(`Программа остановлена из-за ошибки: ${what}`);

@@ -85,6 +85,35 @@ test('the page', async (t) => {
     assert.deepEqual(user.problems, []);
   });
 
+  await t.test('before the program arrives: the form painted from the page, inert, then taken over unchanged', async () => {
+    const user = await fresh();
+    await user.page.send('Network.enable');
+    await user.page.send('Network.setBlockedURLs', { urls: ['*/elemental-composition.js'] });
+    await user.page.navigate(site.url);
+    const painted = async () => {
+      await user.evaluate('document.fonts.ready.then(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))');
+      return user.screenshot();
+    };
+    const before = await painted();
+    assert.equal(await user.evaluate("typeof Page"), 'undefined', 'the program held back');
+    assert.equal(await user.evaluate("document.querySelector('.form').inert"), true, 'inert');
+    const placed = await user.evaluate(`[...document.querySelectorAll('.surface > [data-control]')].map((node) => node.id)`);
+    assert.deepEqual(placed, READING_ORDER, 'every control there');
+    // Trusted input, without waiting for a program that is not there.
+    const entry = await user.box('#Edit1');
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await user.page.send('Input.dispatchMouseEvent', { type, x: entry.x + 10, y: entry.y + 10, button: 'left', clickCount: 1 });
+    }
+    await user.page.send('Input.insertText', { text: '5' });
+    assert.equal(await user.evaluate('document.activeElement === document.body && Edit1.value'), '0', 'no control takes input');
+
+    await user.page.send('Network.setBlockedURLs', { urls: [] });
+    await user.load();
+    await user.evaluate('document.activeElement.blur()');
+    assert.equal(await user.evaluate("document.querySelector('.form').inert"), false, 'the program took it over');
+    assert.ok((await painted()).equals(before), 'the same picture once the program runs, its focus aside');
+  });
+
   await t.test('the accessibility tree: names and descriptions as on the desktop', async () => {
     const user = await fresh();
     await user.page.send('Accessibility.enable');
