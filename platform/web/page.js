@@ -489,8 +489,10 @@ var Page = (() => {
     if (message) message.focus();
   }
 
+  // The form the page painted before the program came would only look usable.
   function failed(message) {
     running = false;
+    for (const painted of document.querySelectorAll('#desktop > .form[inert]')) painted.remove();
     const notice = document.getElementById('failure');
     if (notice) {
       notice.textContent = message;
@@ -525,12 +527,17 @@ Module['onRuntimeInitialized'] = () => {
 // neither its bytes nor its compilation may hold back. A page not shown paints no frame and
 // compiles it at once.
 if (!document.hidden && document.currentScript) {
-  const code = fetch(document.currentScript.src.replace(/\.js$/, '.wasm'), { credentials: 'same-origin' });
+  const url = document.currentScript.src.replace(/\.js$/, '.wasm');
+  const code = fetch(url, { credentials: 'same-origin' });
   const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  // A host that sends the code with another type than application/wasm defeats streaming.
+  const whole = (imports) => fetch(url, { credentials: 'same-origin' })
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.instantiate(bytes, imports));
   Module['instantiateWasm'] = (imports, receive) => {
     fontLoaded.then(painted)
       .then(() => {
-        const compiled = WebAssembly.instantiateStreaming(code, imports);
+        const compiled = WebAssembly.instantiateStreaming(code, imports).catch(() => whole(imports));
         Page.decimalSeparator();
         return compiled;
       })

@@ -112,6 +112,12 @@ test('the page', async (t) => {
     await user.evaluate('document.activeElement.blur()');
     assert.equal(await user.evaluate("document.querySelector('.form').inert"), false, 'the program took it over');
     assert.ok((await painted()).equals(before), 'the same picture once the program runs, its focus aside');
+
+    // Without its code the program cannot start: the page says so, and leaves no dead form.
+    await user.page.send('Network.setBlockedURLs', { urls: ['*/elemental-composition.wasm'] });
+    await user.page.navigate(`${site.url}?blocked`);
+    await user.evaluate("new Promise((resolve) => { const check = () => (document.getElementById('failure').hidden ? setTimeout(check, 10) : resolve()); check(); })");
+    assert.equal(await user.evaluate("document.querySelector('.form')"), null, 'the painted form gone');
   });
 
   await t.test('the accessibility tree: names and descriptions as on the desktop', async () => {
