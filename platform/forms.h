@@ -50,9 +50,6 @@ public:
     void Show();
     void Close();
     std::string Caption() const;
-    /// Tells assistive technology `text` once, politely, whatever has the focus: what a
-    /// change that no focused control shows says, such as a calculation's results.
-    void Announce(std::string_view text);
     const TFont& Font() const { return font_; }
     /// Controls in the order of creation.
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
@@ -64,6 +61,8 @@ public:
     /// The first visible tab stop in tab order, where the focus starts; null when none.
     TControl* FirstTabStop() const;
     TNativeForm& Native() const { return *native_; }
+    /// Has a screen reader say `text` once, without moving the focus.
+    void Announce(std::string_view text);
 
     /// Runs after the regional settings have been read again.
     TNotifyEvent OnRegionalSettingsChange;

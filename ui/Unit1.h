@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "platform/controls.h"
 #include "platform/forms.h"
 
@@ -39,13 +37,10 @@ public:
     /// Reset: every entry "0", every control visible, every result blank.
     void Button3Click(platform::TObject* Sender);
 
-    /// The shown results as a listener hears them: the molar mass with its caption, then each
-    /// shown element's letter and mass fraction.
-    std::string ResultsAnnouncement() const;
-
 private:
     void DescribeControls();
     void ShowElementHints();
+    void AnnounceResults();
 };
 
 extern TForm1* Form1;

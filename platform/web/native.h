@@ -39,9 +39,9 @@ public:
     void Show(bool startup) override;
     void Close(bool endsLoop) override;
     std::string Caption() const override;
-    void Announce(std::string_view text) override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    void Announce(std::string_view text) override;
 
     TForm& Form;
     const int Id;

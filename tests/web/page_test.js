@@ -161,7 +161,7 @@ test('the page', async (t) => {
     assert.equal(fractions['Углерод: массовая доля'], '39,99 %');
     assert.equal(fractions['Водород: массовая доля'], '6,73 %');
     assert.equal(fractions['Кислород: массовая доля'], '53,28 %');
-    const results = 'Молярная масса соединения 180 гр/моль; C 39,99 %; H 6,73 %; O 53,28 %';
+    const results = 'Молярная масса соединения 180 гр/моль, C 39,99 %, H 6,73 %, O 53,28 %';
     assert.deepEqual(await told(), [results], 'the results told once, the hidden columns left out');
     await user.click('#Button2');
     assert.deepEqual((await told()).map((text) => text.trim()), [results], 'told again for the same results');
@@ -208,7 +208,7 @@ test('the page', async (t) => {
     await enter(user, 'Edit1', '<b>');
     await user.click('#Button2');
     const error = await user.dialog();
-    assert.equal(error.text, "'\u2068<b>\u2069' is not a valid floating point value.", 'markup shown as text');
+    assert.equal(error.text, "'<b>' is not a valid floating point value.", 'markup shown as text');
     assert.ok(error.stop, 'the error box shows the stop icon');
     assert.equal(await user.evaluate("document.querySelector('dialog[open] .box-text').children.length"), 0);
     await user.key('Enter');
