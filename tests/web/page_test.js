@@ -139,6 +139,11 @@ test('the page', async (t) => {
     assert.ok(nodes.some((node) => node.name === TITLE && node.role === 'region'), 'the form named by its caption');
     assert.deepEqual(nodes.filter((node) => node.role === 'heading').map((node) => node.name), [TITLE],
                      "the form's caption is the page's one heading");
+    const at = (test) => nodes.findIndex(test);
+    const lastEntry = nodes.map((node) => node.role).lastIndexOf('textbox');
+    const molarCaption = at((node) => node.name === 'Молярная масса соединения');
+    assert.ok(lastEntry < molarCaption && molarCaption < at((node) => node.role === 'button'),
+              'read as the form shows it: the entries, the results, the buttons');
     // What the one polite live region is told, each change an announcement.
     await user.evaluate(`(() => {
       const regions = document.querySelectorAll('[aria-live], [role=status], [role=alert]:not([hidden])');
@@ -403,7 +408,10 @@ test('the page', async (t) => {
     assert.equal(await user.evaluate("document.querySelector('.form')"), null, 'the form gone');
     assert.equal(await user.evaluate("document.getElementById('ended').hidden"), false);
     assert.match(await user.evaluate("document.getElementById('ended').textContent"), /Программа завершена/);
-    assert.equal(await user.evaluate('document.activeElement.textContent'), 'Программа завершена.', 'the focus on the notice');
+    await user.page.send('Accessibility.enable');
+    const focused = (await user.page.send('Accessibility.getFullAXTree')).nodes
+      .find((node) => node.role.value !== 'RootWebArea' && node.properties && node.properties.some((property) => property.name === 'focused' && property.value.value));
+    assert.equal(focused && focused.name && focused.name.value, 'Программа завершена.', 'the focus on the notice');
     const link = await user.box('#ended a');
     const loaded = user.page.waitFor('Page.loadEventFired');
     for (const type of ['mousePressed', 'mouseReleased']) {
