@@ -108,6 +108,16 @@ TEST(Extended, RoundsToNearestTiesToEven) {
                    Bits(false, Bias + 64, Top | (1ULL << 32)), Inexact));
 }
 
+// Bits shifted out below the two words still decide a tie: each case is a tie without them.
+TEST(Extended, KeepsShiftedOutBitsForRounding) {
+    // Aligned 65 places down, 1 + (-2^-65 (1 + 2^-63)) is just below 1 - 2^-65.
+    EXPECT_TRUE(
+        Is(calc::Add(One, Bits(true, Bias - 65, Top | 1)), Bits(false, Bias - 1, ~0ULL), Inexact));
+    // Denormalised two places, (1 + 2^-63)^2 2^-16384 is 2^61 + 1/2 + 2^-65 denormal units.
+    EXPECT_TRUE(Is(calc::Multiply(Bits(false, 1, Top | 1), Bits(false, Bias - 2, Top | 1)),
+                   Bits(false, 0, (Top >> 2) | 1), Underflow | Inexact));
+}
+
 TEST(Extended, UnderflowsGraduallyAndOverflowsToInfinity) {
     const TExtended half = Bits(false, Bias - 1, Top);
     // An exact denormal reports nothing; one rounded reports underflow.
@@ -235,6 +245,11 @@ TEST(Extended, ReadsDecimalsCorrectlyRounded) {
         {"a tie, to even", "1", HalfUlpDigits, -64, One, Inexact},
         {"a tie, touched above far away", "1", HalfUlpDigits + farZeros + "1", -12065,
          Bits(false, Bias, Top | 1), Inexact},
+        {"a tie, touched above by the remainder of the division", "1",
+         HalfUlpDigits + std::string(36, '0') + "1", -101, Bits(false, Bias, Top | 1), Inexact},
+        {"a tie, touched above below the top 128 bits",
+         "23384026197294446692526607923688757715991623892993", "", 0,  // (2^64 + 1) 2^100 + 1
+         Bits(false, Bias + 164, Top | 1), Inexact},
         {"just below a tie, long", "1", HalfUlpDigits.substr(0, 63) + "4" + std::string(3000, '9'),
          -3064, One, Inexact},
         {"near the top", "1", "", 4932, Bits(false, 0x7FFE, 0xD72CB2A95C7EF6CD), Inexact},
@@ -242,6 +257,8 @@ TEST(Extended, ReadsDecimalsCorrectlyRounded) {
         {"far beyond the top", "1", "", 1000000, Infinity, Overflow | Inexact},
         {"the largest scale", "1", "", std::numeric_limits<std::int64_t>::max(), Infinity,
          Overflow | Inexact},
+        {"trailing zeros at the largest scale", "10", "", std::numeric_limits<std::int64_t>::max(),
+         Infinity, Overflow | Inexact},
         {"the smallest scale", "5", "", std::numeric_limits<std::int64_t>::min(), Bits(false, 0, 0),
          Underflow | Inexact},
         {"the smallest denormal, from above half of it", "2", "", -4951, SmallestDenormal,
