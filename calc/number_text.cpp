@@ -144,9 +144,9 @@ double ParseCount(std::string_view text, std::string_view separator) {
     const std::int64_t scale = static_cast<std::int64_t>(parts.exponent) -
                                static_cast<std::int64_t>(parts.fraction.size());
     const TExtendedResult magnitude = ExtendedFromDecimal(parts.integer, parts.fraction, scale);
-    if ((magnitude.Flags & OverflowFlag) != 0) throw EConvertError(text);
+    if (HasAny(magnitude.Flags, TFloatFlags::Overflow)) throw EConvertError(text);
     const TDoubleResult value = ToDouble(magnitude.Value);
-    if ((value.Flags & OverflowFlag) != 0) throw EOverflow();
+    if (HasAny(value.Flags, TFloatFlags::Overflow)) throw EOverflow();
     return parts.negative ? -value.Value : value.Value;
 }
 
