@@ -391,6 +391,8 @@ TEST(FormatFixed, FormatsValues) {
         {"negative denormal shows as zero", -DenormMin, 4, 2, ",", "0,00"},
         {"smallest value shown with 18 decimals", 1e-18, 18, 18, ",", "0,000000000000000001"},
         {"many leading decimal zeros", 0.000123456, 4, 9, ",", "0,000123500"},
+        {"the longest text", -123456789012345678.0, 18, 18, "\U0001F600",
+         "-123456789012345680\U0001F600000000000000000000"},
         {"multi-byte separator", 1.5, 4, 2, ArabicSeparator, "1" + ArabicSeparator + "50"},
         {"multi-byte separator in exponent form", 12345, 4, 2, ArabicSeparator,
          "1" + ArabicSeparator + "235E04"},
@@ -487,11 +489,18 @@ TEST(FormatFixed, AgreesWithReferenceOnChosenValues) {
     }
 }
 
-// Random bit patterns cover every magnitude; short decimals land on rounding boundaries.
+// Random bit patterns cover every magnitude; full significands from 2^-40 to 2^62 the
+// magnitudes of the window's results, whose digits come from integer arithmetic; short
+// decimals land on rounding boundaries.
 double RandomValue(std::mt19937_64& random) {
-    if (random() % 2 == 0) {
+    const auto kind = random() % 3;
+    if (kind == 0) {
         double value = std::bit_cast<double>(random());
         return std::isfinite(value) ? value : 0;
+    }
+    if (kind == 1) {
+        const std::uint64_t exponent = 1023 - 40 + random() % 103;
+        return std::bit_cast<double>((random() & 0x800FFFFFFFFFFFFF) | (exponent << 52));
     }
     const double scale = std::pow(10.0, static_cast<int>(random() % 30) - 15);
     return static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) * scale;
