@@ -386,18 +386,28 @@ public:
         if (leading_.empty()) {
             while (!trailing_.empty() && trailing_.front() == '0') trailing_.remove_prefix(1);
         }
-        std::size_t zeros = 0;
-        for (std::string_view* piece : {&trailing_, &leading_}) {
-            while (!piece->empty() && piece->back() == '0') {
-                piece->remove_suffix(1);
-                ++zeros;
-            }
-            if (!piece->empty()) break;
-        }
+        std::size_t zeros = DropTrailingZeros(trailing_);
+        if (trailing_.empty()) zeros += DropTrailingZeros(leading_);
         return zeros;
     }
 
+    // The digits as an integer, for at most 19 of them.
+    std::uint64_t SmallValue() const {
+        std::uint64_t value = 0;
+        for (const char digit : leading_)
+            value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+        for (const char digit : trailing_)
+            value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+        return value;
+    }
+
 private:
+    static std::size_t DropTrailingZeros(std::string_view& piece) {
+        std::size_t zeros = 0;
+        for (; !piece.empty() && piece.back() == '0'; ++zeros) piece.remove_suffix(1);
+        return zeros;
+    }
+
     std::string_view leading_;
     std::string_view trailing_;
 };
@@ -493,11 +503,7 @@ TExtendedResult ExtendedFromDecimal(std::string_view leading, std::string_view t
     if (count == 0) return {TExtended(), TFloatFlags::None};
     if (count <= MaxFastDigits && scale >= -MaxExactPowerOfTen && scale <= MaxExactPowerOfTen) {
         // Both factors exact, so one operation rounds correctly by itself.
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-        }
-        const TExtended exact = ExtendedFromUint64(value);
+        const TExtended exact = ExtendedFromUint64(digits.SmallValue());
         if (scale == 0) return {exact, TFloatFlags::None};
         return scale > 0 ? Multiply(exact, ExactPowersOfTen[static_cast<std::size_t>(scale)])
                          : Divide(exact, ExactPowersOfTen[static_cast<std::size_t>(-scale)]);

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "calc/errors.h"
 #include "calc/extended.h"
@@ -56,16 +55,18 @@ bool IsOneUtf8Character(std::string_view text) {
     return true;
 }
 
-std::string_view UsableSeparator(std::string_view separator) {
-    constexpr std::string_view taken = "0123456789+-eE ";
-    if (!IsOneUtf8Character(separator)) return DefaultSeparator;
-    if (separator.size() == 1 && taken.find(separator[0]) != std::string_view::npos) {
-        return DefaultSeparator;
-    }
-    return separator;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A character that already means something in a count text.
+bool IsTaken(char c) {
+    return IsDigit(c) || c == '+' || c == '-' || c == 'e' || c == 'E' || c == ' ';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+std::string_view UsableSeparator(std::string_view separator) {
+    if (!IsOneUtf8Character(separator)) return DefaultSeparator;
+    if (separator.size() == 1 && IsTaken(separator[0])) return DefaultSeparator;
+    return separator;
+}
 
 // A count text taken apart: value = digits of `integer` and `fraction` x 10^(exponent -
 // fraction size), negated when `negative`.
@@ -320,8 +321,7 @@ public:
 
     void Put(char c) { *position_++ = c; }
     void Put(std::string_view text) {
-        std::memcpy(position_, text.data(), text.size());
-        position_ += text.size();
+        for (const char c : text) Put(c);
     }
     void PutZeros(int count) {
         for (; count > 0; --count) Put('0');
