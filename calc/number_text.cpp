@@ -161,27 +161,23 @@ namespace {
 constexpr int SignificantDigitCount = 18;
 constexpr int MaxDecimals = 18;
 
-constexpr std::array<std::uint64_t, SignificantDigitCount + 2> PowersOfTen = [] {
-    std::array<std::uint64_t, SignificantDigitCount + 2> powers{};
+// base^0 ... base^(count - 1).
+template <std::uint64_t base, std::size_t count>
+constexpr std::array<std::uint64_t, count> PowersOf() {
+    std::array<std::uint64_t, count> powers{};
     std::uint64_t power = 1;
     for (std::uint64_t& entry : powers) {
         entry = power;
-        power *= 10;
+        power *= base;
     }
     return powers;
-}();
+}
 
-// 5^0 ... 5^27, the powers below 2^64.
+constexpr auto PowersOfTen = PowersOf<10, SignificantDigitCount + 1>();
+
+// The powers of five below 2^64.
 constexpr int MaxPowerOfFive = 27;
-constexpr std::array<std::uint64_t, MaxPowerOfFive + 1> PowersOfFive = [] {
-    std::array<std::uint64_t, MaxPowerOfFive + 1> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-        entry = power;
-        power *= 5;
-    }
-    return powers;
-}();
+constexpr auto PowersOfFive = PowersOf<5, MaxPowerOfFive + 1>();
 
 // A non-negative value as 0.d1d2...dn x 10^exponent, the digits d1...dn (d1 not zero) as
 // the integer `digits` of `count` decimal digits; a count of 0 is zero.
