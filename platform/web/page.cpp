@@ -70,6 +70,7 @@ EM_JS(void, ec_set_clipboard, (const char* text, int size), {
 EM_JS(void, ec_decimal_separator, (char** data, int* size), {
     Page.toC(Page.decimalSeparator(), data, size);
 });
+EM_JS(void, ec_announce, (const char* text, int size), { Page.announce(Page.fromC(text, size)); });
 EM_JS(void, ec_set_title, (const char* title, int size), { Page.setTitle(Page.fromC(title, size)); });
 // clang-format on
 
@@ -207,5 +208,7 @@ std::string DecimalSeparator() {
 }
 
 void SetTitle(std::string_view title) { ec_set_title(title.data(), SizeOf(title)); }
+
+void Announce(std::string_view text) { ec_announce(text.data(), SizeOf(text)); }
 
 }  // namespace platform::page
