@@ -55,7 +55,9 @@ void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& te
         return;
     }
     auto tool = Sized<TTTOOLINFOW>();
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // The controls' own procedure relays the mouse to the tooltip: comctl32's subclassing
+    // would put its property lookup back on every message the control gets.
+    tool.uFlags = TTF_IDISHWND;
     tool.hwnd = form.Window;
     tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
     tool.lpszText = const_cast<wchar_t*>(text.c_str());
@@ -70,6 +72,20 @@ void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& te
         SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, tooltip);
     }
     control.HasTooltip = !text.empty();
+}
+
+void RelayToTooltip(const TWin32Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!control.HasTooltip || message < WM_MOUSEFIRST || message > WM_MOUSELAST) {
+        return;
+    }
+    const DWORD position = GetMessagePos();
+    MSG relayed{control.Handle,
+                message,
+                wParam,
+                lParam,
+                static_cast<DWORD>(GetMessageTime()),
+                {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))}};
+    SendMessageW(FormOf(control).Tooltips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 TWin32Control::TWin32Control(TControl& control, TControlKind kind, const TControlProps& props,

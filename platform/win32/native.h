@@ -75,9 +75,9 @@ public:
     SIZE DesignedClient{};
     /// How far the surface is scrolled, in device pixels.
     POINT Scroll{};
-    /// What the wheel has turned beyond whole pixels, in pixels times WHEEL_DELTA: wheels and
-    /// touchpads send turns smaller than a notch.
-    int WheelRemainder = 0;
+    /// What the wheels have turned beyond whole pixels, sideways and up or down, in pixels
+    /// times WHEEL_DELTA: wheels and touchpads send turns smaller than a notch.
+    POINT WheelRemainder{};
     bool UpdatingScrollBars = false;
     /// The control to give the focus back to when the window is activated again.
     HWND FocusToRestore = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -338,53 +339,64 @@ private:
     wchar_t saved_[8]{};
 };
 
-
-// Restores the user's lines per wheel notch however the test ends.
+// Restores the user's lines and characters per wheel notch however the test ends.
 class TWheelLinesRestore {
 public:
-    TWheelLinesRestore() { SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved_, 0); }
-    ~TWheelLinesRestore() { SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved_, nullptr, 0); }
+    TWheelLinesRestore() {
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines_, 0);
+        SystemParametersInfoW(SPI_GETWHEELSCROLLCHARS, 0, &characters_, 0);
+    }
+    ~TWheelLinesRestore() {
+        SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines_, nullptr, 0);
+        SystemParametersInfoW(SPI_SETWHEELSCROLLCHARS, characters_, nullptr, 0);
+    }
 
 private:
-    UINT saved_ = 3;
+    UINT lines_ = 3;
+    UINT characters_ = 3;
 };
 
-// A turn of the wheel with the pointer at a point of the window's client area.
-void TurnWheel(HWND window, POINT at, int delta) {
+// A turn of the wheel, or of the sideways wheel, with the pointer at a point of the window's
+// client area.
+void TurnWheel(HWND window, POINT at, int delta, bool sideways) {
     ClientToScreen(window, &at);
     SetCursorPos(at.x, at.y);
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.mouseData = static_cast<DWORD>(delta);
-    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.dwFlags = sideways ? MOUSEEVENTF_HWHEEL : MOUSEEVENTF_WHEEL;
     SendInput(1, &input, sizeof input);
     Pump();
 }
 
-int VerticalScroll(HWND window) {
+int ScrollPosition(HWND window, int bar) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
-    GetScrollInfo(window, SB_VERT, &info);
+    GetScrollInfo(window, bar, &info);
     return info.nPos;
 }
 
 // High-resolution wheels and touchpads turn by parts of a notch, which add up; an entry under
-// the pointer passes the wheel on to the window.
+// the pointer passes the wheel on to the window. A touchpad's sideways scroll (or a tilted
+// wheel) scrolls a narrowed window sideways by the user's characters per notch.
 TEST_F(TWindowTest, WheelScrollsTheUsersLinesAndKeepsWhatSmallTurnsLeave) {
     struct TRow {
         const char* Name;
+        bool Sideways;
         UINT LinesPerNotch;
         std::vector<int> Turns;
         bool OverAnEntry;
-        int Lines;  ///< scrolled down, in lines of 20 logical pixels; -1 for a page
+        int Lines;  ///< scrolled down or right, in lines of 20 logical pixels; -1 for a page
     };
     const TRow rows[] = {
-        {"six small turns", 1, {-40, -40, -40, -40, -40, -40}, false, 2},
-        {"small turns both ways", 1, {-50, -50, 40, -60}, false, 1},
-        {"a notch over an entry", 2, {-120}, true, 2},
-        {"no lines a notch", 0, {-120}, false, 0},
-        {"a page a notch", WHEEL_PAGESCROLL, {-120}, false, -1},
+        {"six small turns", false, 1, {-40, -40, -40, -40, -40, -40}, false, 2},
+        {"small turns both ways", false, 1, {-50, -50, 40, -60}, false, 1},
+        {"a notch over an entry", false, 2, {-120}, true, 2},
+        {"no lines a notch", false, 0, {-120}, false, 0},
+        {"a page a notch", false, WHEEL_PAGESCROLL, {-120}, false, -1},
+        {"a notch to the right", true, 3, {120}, false, 3},
+        {"small turns right and back over an entry", true, 2, {60, 60, 60, -60}, true, 2},
     };
     const TWheelLinesRestore restore;
     SetWindowPos(Window(), nullptr, 0, 0, Scaled(300, Window()), Scaled(150, Window()),
@@ -399,15 +411,29 @@ TEST_F(TWindowTest, WheelScrollsTheUsersLinesAndKeepsWhatSmallTurnsLeave) {
     GetScrollInfo(Window(), SB_VERT, &bar);
     const int page =
         std::min(static_cast<int>(bar.nPage), bar.nMax + 1 - static_cast<int>(bar.nPage));
+    std::map<const platform::TControl*, POINT> placesAtTop;
+    for (const auto& control : Form().Controls()) {
+        const RECT place = PlaceInParent(Handle(*control));
+        placesAtTop[control.get()] = {place.left, place.top};
+    }
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, row.LinesPerNotch, nullptr, 0);
+        SystemParametersInfoW(row.Sideways ? SPI_SETWHEELSCROLLCHARS : SPI_SETWHEELSCROLLLINES,
+                              row.LinesPerNotch, nullptr, 0);
         SendMessageW(Window(), WM_VSCROLL, SB_TOP, 0);
+        SendMessageW(Window(), WM_HSCROLL, SB_TOP, 0);
         for (const int turn : row.Turns) {
-            TurnWheel(Window(), row.OverAnEntry ? overEntry : overSurface, turn);
+            TurnWheel(Window(), row.OverAnEntry ? overEntry : overSurface, turn, row.Sideways);
         }
-        EXPECT_EQ(VerticalScroll(Window()),
-                  row.Lines < 0 ? page : row.Lines * Scaled(20, Window()));
+        const int scrolled = row.Lines < 0 ? page : row.Lines * Scaled(20, Window());
+        EXPECT_EQ(ScrollPosition(Window(), SB_VERT), row.Sideways ? 0 : scrolled);
+        EXPECT_EQ(ScrollPosition(Window(), SB_HORZ), row.Sideways ? scrolled : 0);
+        // Every control moved with the surface.
+        for (const auto& control : Form().Controls()) {
+            const RECT place = PlaceInParent(Handle(*control));
+            EXPECT_EQ(place.left + ScrollPosition(Window(), SB_HORZ), placesAtTop[control.get()].x);
+            EXPECT_EQ(place.top + ScrollPosition(Window(), SB_VERT), placesAtTop[control.get()].y);
+        }
     }
 }
 
