@@ -44,6 +44,8 @@ void TypeText(std::wstring_view text);
 void SetClipboardText(std::wstring_view text);
 /// A left click in the middle of the window.
 void Click(HWND window);
+/// The pointer moved onto the middle of the window, as a mouse moves it there.
+void Hover(HWND window);
 
 /// The icon a dialog shows.
 enum class TIcon { None, Stop, Other };

@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/native.h"
 #include "tests/win32/win32_fixture.h"
+
+#include <commctrl.h>
 
 namespace win32_test {
 namespace {
@@ -259,6 +262,26 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     PressKey(VK_BACK);
     Pump();
     EXPECT_EQ(Form().Edit1->Text(), "12345");
+}
+
+// The tooltips watch no control themselves: each control's own procedure relays the mouse.
+TEST_F(TWindowTest, PointerOnALetterOrTheMolarMassCaptionShowsItsHint) {
+    const HWND tooltips = platform::NativeOf(Form()).Tooltips;
+    ASSERT_NE(tooltips, nullptr);
+    SendMessageW(tooltips, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(1, 0));
+    for (const platform::TControl* control : {Form().StaticText1, Form().StaticText6}) {
+        SCOPED_TRACE(control->Name());
+        Hover(Handle(*control));
+        EXPECT_TRUE(PumpUntil([&] {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            return IsWindowVisible(tooltips) &&
+                   SendMessageW(tooltips, TTM_GETCURRENTTOOLW, 0,
+                                reinterpret_cast<LPARAM>(&tool)) != 0 &&
+                   tool.uId == reinterpret_cast<UINT_PTR>(Handle(*control));
+        })) << "no tooltip";
+        Hover(Handle(*Form().Button2));
+    }
 }
 
 // The caption's text in the caption font must fit beside the close box, with the frame.
