@@ -44,7 +44,8 @@ public:
 
     /// The tooltip as set by SetHint.
     std::wstring Hint;
-    bool HasTooltip = false;
+    /// The tooltip shown: the hint, or a cut-off label's caption; empty for none.
+    std::wstring Tooltip;
 
     /// Typing state of an entry: the first half of a character typed as a surrogate pair,
     /// and whether the focus is coming from a mouse click.
@@ -68,7 +69,8 @@ public:
 
     TForm& Form;
     HWND Window = nullptr;
-    /// The tooltip window of the form's controls, made when the first tooltip is set.
+    /// The tooltip window of the form's controls, made when the pointer first comes onto a
+    /// control that has a tooltip.
     HWND Tooltips = nullptr;
     UINT Dpi = USER_DEFAULT_SCREEN_DPI;
     /// The client size as designed at 96 dpi: the outer size less the frame at 96 dpi.

@@ -2,6 +2,12 @@
 // frame, the scrolling, and the boxes as Windows lays them out. What the window does with
 // keys, clicks and the separator's change is tested for every platform in tests/actions/.
 
+// windows.h, which the fixture includes, comes before the other Windows headers.
+// clang-format off
+#include "tests/win32/win32_fixture.h"
+#include <commctrl.h>
+// clang-format on
+
 #include <algorithm>
 #include <cfenv>
 #include <map>
@@ -12,9 +18,6 @@
 #include <vector>
 
 #include "platform/win32/native.h"
-#include "tests/win32/win32_fixture.h"
-
-#include <commctrl.h>
 
 namespace win32_test {
 namespace {
@@ -264,18 +267,17 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     EXPECT_EQ(Form().Edit1->Text(), "12345");
 }
 
-// The tooltips watch no control themselves: each control's own procedure relays the mouse.
+// The tooltips watch no control themselves: each control's own procedure relays the mouse,
+// and the first time the pointer comes onto a control with a tooltip, makes the tooltips.
 TEST_F(TWindowTest, PointerOnALetterOrTheMolarMassCaptionShowsItsHint) {
-    const HWND tooltips = platform::NativeOf(Form()).Tooltips;
-    ASSERT_NE(tooltips, nullptr);
-    SendMessageW(tooltips, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(1, 0));
     for (const platform::TControl* control : {Form().StaticText1, Form().StaticText6}) {
         SCOPED_TRACE(control->Name());
         Hover(Handle(*control));
         EXPECT_TRUE(PumpUntil([&] {
+            const HWND tooltips = platform::NativeOf(Form()).Tooltips;
             TTTOOLINFOW tool{};
             tool.cbSize = sizeof tool;
-            return IsWindowVisible(tooltips) &&
+            return tooltips != nullptr && IsWindowVisible(tooltips) &&
                    SendMessageW(tooltips, TTM_GETCURRENTTOOLW, 0,
                                 reinterpret_cast<LPARAM>(&tool)) != 0 &&
                    tool.uId == reinterpret_cast<UINT_PTR>(Handle(*control));
