@@ -267,6 +267,25 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     EXPECT_EQ(Form().Edit1->Text(), "12345");
 }
 
+// A key refused in a full entry leaves the edit alone: setting its text back after a change
+// would empty what Ctrl+Z undoes.
+TEST_F(TWindowTest, AKeyRefusedInAFullEntryKeepsWhatCtrlZUndoes) {
+    const HWND edit = Handle(*Form().Edit1);
+    for (const std::wstring_view refused : {L"5", L"\U0001F600"}) {
+        SCOPED_TRACE(Utf8(refused));
+        Form().Edit1->SetText("12");
+        SetFocus(edit);
+        PressKey(VK_END);
+        TypeText(L"34");
+        ASSERT_EQ(Form().Edit1->Text(), "1234");
+        TypeText(refused);
+        EXPECT_EQ(Form().Edit1->Text(), "1234");
+        EXPECT_TRUE(SendMessageW(edit, EM_CANUNDO, 0, 0)) << "the refused key emptied the undo";
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(Form().Edit1->Text(), "12");
+    }
+}
+
 // The tooltips watch no control themselves: each control's own procedure relays the mouse,
 // and the first time the pointer comes onto a control with a tooltip, makes the tooltips.
 TEST_F(TWindowTest, PointerOnALetterOrTheMolarMassCaptionShowsItsHint) {
@@ -545,6 +564,9 @@ TEST_F(TWindowTest, FocusedButtonLooksAsTheDefaultOneAndNoOtherDoes) {
 struct TNoticeLook {
     RECT Frame{};
     SIZE Button{};
+    /// The text's and the button's fonts.
+    LOGFONTW Font{};
+    LOGFONTW ButtonFont{};
     LONG FontHeight = 0;
     bool TextFits = false;  ///< the whole text shows, and the button below it, in the box
 };
@@ -557,9 +579,10 @@ TNoticeLook LookOfNotice(const TDialog& notice) {
     const RECT buttonPlace = PlaceInParent(button);
     look.Button = {buttonPlace.right - buttonPlace.left, buttonPlace.bottom - buttonPlace.top};
     const auto font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
-    LOGFONTW logical{};
-    GetObjectW(font, sizeof logical, &logical);
-    look.FontHeight = logical.lfHeight;
+    GetObjectW(font, sizeof look.Font, &look.Font);
+    look.FontHeight = look.Font.lfHeight;
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)),
+               sizeof look.ButtonFont, &look.ButtonFont);
 
     const RECT textPlace = PlaceInParent(text);
     RECT needed{0, 0, textPlace.right - textPlace.left, 0};
@@ -579,11 +602,24 @@ TNoticeLook LookOfNotice(const TDialog& notice) {
     return look;
 }
 
-LONG MessageFontHeight(UINT dpi) {
+LOGFONTW MessageFont(UINT dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    return metrics.lfMessageFont.lfHeight;
+    return metrics.lfMessageFont;
+}
+
+// The text and the OK button both in the message font.
+void ExpectMessageFont(const TNoticeLook& look, UINT dpi) {
+    const LOGFONTW message = MessageFont(dpi);
+    const std::pair<const char*, const LOGFONTW*> fonts[] = {{"the text", &look.Font},
+                                                             {"the button", &look.ButtonFont}};
+    for (const auto& [name, font] : fonts) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::wstring_view(font->lfFaceName), std::wstring_view(message.lfFaceName));
+        EXPECT_EQ(font->lfHeight, message.lfHeight);
+        EXPECT_EQ(font->lfWeight, message.lfWeight);
+    }
 }
 
 // Moved to a screen of another DPI, the notice lays itself out again for it, where the
@@ -612,7 +648,8 @@ TEST_F(TWindowTest, NoticeLaysItselfOutAgainAtAChangeOfDpi) {
                        });
     ASSERT_NE(dpi, 0u) << "no notice";
     EXPECT_TRUE(before.TextFits);
-    EXPECT_EQ(moved.FontHeight, MessageFontHeight(2 * dpi));
+    ExpectMessageFont(before, dpi);
+    ExpectMessageFont(moved, 2 * dpi);
     EXPECT_EQ(moved.Button.cx, MulDiv(75, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
     EXPECT_EQ(moved.Button.cy, MulDiv(23, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
     EXPECT_TRUE(moved.TextFits);
