@@ -6,11 +6,13 @@
 // clang-format off
 #include "tests/win32/win32_fixture.h"
 #include <commctrl.h>
+#include <imm.h>
 // clang-format on
 
 #include <algorithm>
 #include <cfenv>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -213,6 +215,53 @@ TEST_F(TWindowTest, MolarMassCaptionShowsOnlyItsWholeFirstLine) {
     EXPECT_LT(lowestInk, metrics.tmHeight) << "ink below the first line";
 }
 
+// Stands in, beneath the entry's own procedure, for what Windows' edit does and Wine's does
+// not: it inserts itself an input method's characters and the result of its composition,
+// and the DEL that Ctrl+Backspace types, each as a replacement of the selection.
+class TWindowsEdit {
+public:
+    explicit TWindowsEdit(const platform::TControl& entry)
+        : native_(platform::NativeOf(entry)), wine_(native_.ClassProc) {
+        active = this;
+        native_.ClassProc = &Proc;
+    }
+    ~TWindowsEdit() {
+        native_.ClassProc = wine_;
+        active = nullptr;
+    }
+    TWindowsEdit(const TWindowsEdit&) = delete;
+    TWindowsEdit& operator=(const TWindowsEdit&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+        const WNDPROC wine = active->wine_;
+        const auto insert = [&](std::wstring text) {
+            CallWindowProcW(wine, edit, EM_REPLACESEL, TRUE,
+                            reinterpret_cast<LPARAM>(text.c_str()));
+            return 0;
+        };
+        if (message == WM_IME_CHAR || (message == WM_CHAR && wParam == 0x7F)) {
+            return insert(std::wstring(1, static_cast<wchar_t>(wParam)));
+        }
+        if (message == WM_IME_COMPOSITION && (lParam & GCS_RESULTSTR) != 0) {
+            const HIMC context = ImmGetContext(edit);
+            std::wstring result(static_cast<std::size_t>(
+                                    ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0)) /
+                                    sizeof(wchar_t),
+                                L'\0');
+            ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(),
+                                     static_cast<DWORD>(result.size() * sizeof(wchar_t)));
+            ImmReleaseContext(edit, context);
+            return insert(std::move(result));
+        }
+        return CallWindowProcW(wine, edit, message, wParam, lParam);
+    }
+
+    static inline TWindowsEdit* active = nullptr;
+    platform::TWin32Control& native_;
+    const WNDPROC wine_;
+};
+
 // Text the edit inserts itself (an input method's result, a control character from its menu)
 // comes as its own replacement of the selection, past the entry's character count, and is
 // refused whole beyond the limit; what it replaced is selected again.
@@ -221,7 +270,9 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
         const char* Name;
         const char* Before;
         bool AtEnd;
-        std::wstring_view Inserted;  ///< empty: Ctrl+Backspace instead
+        /// Empty: the DEL character that Windows makes of Ctrl+Backspace (Wine makes a
+        /// backspace of it), typed instead.
+        std::wstring_view Inserted;
         const char* After;
     };
     const TRow rows[] = {
@@ -229,9 +280,10 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
         {"inserted beyond the limit", "12", true, L"345", "12"},
         {"inserted over the zero", "0", false, L"12345", "0"},
         {"inserted pairs beyond the limit", "abc", true, L"\U0001F600\U0001F600", "abc"},
-        {"Ctrl+Backspace in a full entry", "1234", true, L"", "1234"},
+        {"the DEL of Ctrl+Backspace in a full entry", "1234", true, L"", "1234"},
     };
     const HWND edit = Handle(*Form().Edit1);
+    const TWindowsEdit windowsEdit(*Form().Edit1);
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Form().Edit1->SetText(row.Before);
@@ -243,7 +295,7 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
             PressKey(VK_END);
         }
         if (row.Inserted.empty()) {
-            PressKey(VK_BACK, {VK_CONTROL});
+            PostMessageW(edit, WM_CHAR, 0x7F, 0);
         } else {
             const std::wstring inserted(row.Inserted);
             SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted.c_str()));
@@ -265,6 +317,61 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     PressKey(VK_BACK);
     Pump();
     EXPECT_EQ(Form().Edit1->Text(), "12345");
+}
+
+// An input method sends its text as characters (WM_IME_CHAR), each held to the limit, or
+// ends a composition (WM_IME_COMPOSITION). Wine's edit leaves the composition's result to the
+// system, which sends it as characters; Windows' edit inserts it itself, and it is refused
+// whole beyond the limit, as any text the edit inserts.
+TEST_F(TWindowTest, InputMethodTextKeepsTheFourCharacterLimit) {
+    struct TRow {
+        const char* Name;
+        bool Composed;
+        const char* Before;
+        std::wstring_view Sent;
+        const char* After;
+        const char* AfterOnWindows;
+    };
+    const TRow rows[] = {
+        {"characters up to the limit", false, "12", L"345", "1234", "1234"},
+        {"a pair with room for one", false, "abc", L"\U0001F600\U0001F600", "abc\U0001F600",
+         "abc\U0001F600"},
+        {"a pair in a full entry", false, "abcd", L"\U0001F600", "abcd", "abcd"},
+        {"a result within the limit", true, "12", L"34", "1234", "1234"},
+        {"a result beyond the limit", true, "12", L"345", "1234", "12"},
+        {"a result of pairs beyond the limit", true, "abc", L"\U0001F600\U0001F600",
+         "abc\U0001F600", "abc"},
+    };
+    const HWND edit = Handle(*Form().Edit1);
+    for (const bool onWindows : {false, true}) {
+        SCOPED_TRACE(onWindows ? "Windows' edit" : "Wine's edit");
+        std::optional<TWindowsEdit> windowsEdit;
+        if (onWindows) {
+            windowsEdit.emplace(*Form().Edit1);
+        }
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(row.Name);
+            Form().Edit1->SetText(row.Before);
+            SetFocus(edit);
+            PressKey(VK_END);
+            if (row.Composed) {
+                const HIMC context = ImmGetContext(edit);
+                ASSERT_NE(context, nullptr);
+                std::wstring sent(row.Sent);
+                ImmSetCompositionStringW(context, SCS_SETSTR, sent.data(),
+                                         static_cast<DWORD>(sent.size() * sizeof(wchar_t)), nullptr,
+                                         0);
+                ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+                ImmReleaseContext(edit, context);
+            } else {
+                for (const wchar_t unit : row.Sent) {
+                    SendMessageW(edit, WM_IME_CHAR, unit, 1);
+                }
+            }
+            Pump();
+            EXPECT_EQ(Form().Edit1->Text(), onWindows ? row.AfterOnWindows : row.After);
+        }
+    }
 }
 
 // A key refused in a full entry leaves the edit alone: setting its text back after a change
