@@ -1,6 +1,6 @@
-// What the window tells an X11 window manager beyond what Qt's window flags can say, its icon, the
-// manager's close request, which Qt would drop while a modal box is open, and the window's
-// destruction by another client, which Qt would outlive without a window.
+// What the window tells an X11 window manager beyond what Qt's window flags can say, and its
+// icon; the manager's close request, which Qt would drop while a modal box is open, and the
+// window's destruction by another client, which Qt would outlive without a window.
 
 #include <xcb/xcb.h>
 
@@ -135,8 +135,8 @@ void SetTitleBarHints(QWidget& window) {
     xcb_flush(connection);
 }
 
-// Straight from the program's image: Qt's own window icon would make pixmaps of each size
-// and convert them again for the property, some 0.3 MiB more at start-up.
+// Straight from the program's image: Qt's own window icon would decode PNGs, make pixmaps of
+// each size and convert them again for the property, a quarter of a MiB more at start-up.
 void SetWindowIcon(QWidget& window) {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {

@@ -63,9 +63,12 @@ void MakeTooltips(TWin32Form& form) {
                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (form.Tooltips == nullptr) {
+        return;
+    }
     for (const auto& control : form.Form.Controls()) {
         TWin32Control& native = NativeOf(*control);
-        if (form.Tooltips != nullptr && !native.Tooltip.empty()) {
+        if (!native.Tooltip.empty()) {
             TTTOOLINFOW tool = ToolOf(form, native);
             SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         }
