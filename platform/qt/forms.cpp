@@ -3,10 +3,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QEvent>
-#include <QIcon>
-#include <QImageReader>
 #include <QMenu>
-#include <QPixmap>
 
 #include "platform/native.h"
 #include "platform/qt/native.h"
@@ -29,18 +26,6 @@ protected:
         return QApplication::event(event);
     }
 };
-
-// The window's icon, rendered from the shipped one at build time. Read as PNG outright:
-// left to guess, Qt would load every image format plugin installed to ask each of them.
-QIcon BundledIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QImageReader png(QStringLiteral(":/window-icon/%1.png").arg(size), "png");
-        png.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(png.read()));
-    }
-    return icon;
-}
 
 // A close request from outside ends the program even while a box is open: the boxes go
 // first, then the main form, whose closing ends the loop.
@@ -114,6 +99,7 @@ void TQtForm::Show(bool) {
     // The hints go on the native window before it is mapped; window managers read them then.
     Window->winId();
     SetTitleBarHints(*Window);
+    SetWindowIcon(*Window);
     Window->show();
     // Asked for, as a window manager would give it; without one the focus would stay out.
     Window->activateWindow();
@@ -196,13 +182,13 @@ void TQtApplication::SetTitle(std::string_view title) {
 }
 
 void TQtApplication::SetDesktopFileName(std::string_view id) {
-    QGuiApplication::setDesktopFileName(ToQString(id));
     // Desktops match the window to its desktop entry (by this id on Wayland, by the entry's
     // StartupWMClass on X11) and draw the entry's icon from their icon theme. The window's
     // own icon, for title bars and task bars that read it from the window, is the bundled
-    // one: looking it up in the theme would parse the theme's index, a megabyte of heap, and
-    // render every installed size of what, unless a theme restyles it, is the same picture.
-    QApplication::setWindowIcon(BundledIcon());
+    // one (SetWindowIcon): looking it up in the theme would parse the theme's index, a
+    // megabyte of heap, and render every installed size of what, unless a theme restyles
+    // it, is the same picture.
+    QGuiApplication::setDesktopFileName(ToQString(id));
 }
 
 int TQtApplication::Run() { return QApplication::exec(); }

@@ -38,6 +38,9 @@ void EndWhenDestroyedFromOutside(QDialog& dialog);
 /// The title bar of a form on X11: a title and a sizeable border, the close function but
 /// no window menu and no buttons. Needs the native window; does nothing elsewhere.
 void SetTitleBarHints(QWidget& window);
+/// The program's icon on a window (a form or a box) for X11 title bars and task bars;
+/// does nothing elsewhere. Desktops that go by the desktop entry draw its icon themselves.
+void SetWindowIcon(QWidget& window);
 
 /// Whether Qt runs on a Wayland compositor.
 bool OnWayland();

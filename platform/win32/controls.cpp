@@ -30,32 +30,76 @@ TWin32Form& FormOf(const TWin32Control& control) { return NativeOf(control.Contr
 
 }  // namespace
 
-void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text) {
-    if (form.Tooltips == nullptr && !text.empty()) {
-        form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
-                                        nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
+namespace {
+
+TTTOOLINFOW ToolOf(const TWin32Form& form, TWin32Control& control) {
+    auto tool = Sized<TTTOOLINFOW>();
+    // The controls' own procedure relays the mouse to the tooltip: comctl32's subclassing
+    // would put its property lookup back on every message the control gets.
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = form.Window;
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
+    tool.lpszText = control.Tooltip.data();
+    return tool;
+}
+
+// The tooltip window with a tool for each control that has a tip.
+void MakeTooltips(TWin32Form& form) {
+    form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
     if (form.Tooltips == nullptr) {
         return;
     }
-    auto tool = Sized<TTTOOLINFOW>();
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = form.Window;
-    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    for (const auto& control : form.Form.Controls()) {
+        TWin32Control& native = NativeOf(*control);
+        if (!native.Tooltip.empty()) {
+            TTTOOLINFOW tool = ToolOf(form, native);
+            SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+}
+
+}  // namespace
+
+// The tooltip window is made when the pointer first comes onto a control with a tip, not
+// at the start, which it would slow by a top-level window.
+void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text) {
+    const bool had = !control.Tooltip.empty();
+    control.Tooltip = text;
+    if (form.Tooltips == nullptr) {
+        return;
+    }
+    TTTOOLINFOW tool = ToolOf(form, control);
     const auto tooltip = reinterpret_cast<LPARAM>(&tool);
     if (text.empty()) {
-        if (control.HasTooltip) {
+        if (had) {
             SendMessageW(form.Tooltips, TTM_DELTOOLW, 0, tooltip);
         }
-    } else if (control.HasTooltip) {
+    } else if (had) {
         SendMessageW(form.Tooltips, TTM_UPDATETIPTEXTW, 0, tooltip);
     } else {
         SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, tooltip);
     }
-    control.HasTooltip = !text.empty();
+}
+
+void RelayToTooltip(const TWin32Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (control.Tooltip.empty() || message < WM_MOUSEFIRST || message > WM_MOUSELAST) {
+        return;
+    }
+    TWin32Form& form = FormOf(control);
+    if (form.Tooltips == nullptr) {
+        MakeTooltips(form);
+    }
+    const DWORD position = GetMessagePos();
+    MSG relayed{control.Handle,
+                message,
+                wParam,
+                lParam,
+                static_cast<DWORD>(GetMessageTime()),
+                {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))}};
+    SendMessageW(form.Tooltips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 TWin32Control::TWin32Control(TControl& control, TControlKind kind, const TControlProps& props,

@@ -146,7 +146,9 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
             Scroll(form, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
             return 0;
         case WM_MOUSEWHEEL:
-            ScrollByWheel(form, GET_WHEEL_DELTA_WPARAM(wParam));
+        case WM_MOUSEHWHEEL:
+            ScrollByWheel(form, message == WM_MOUSEHWHEEL ? SB_HORZ : SB_VERT,
+                          GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
         case WM_DPICHANGED:
             ApplyDpi(form, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
@@ -229,16 +231,23 @@ void RegisterFormClass() {
     static_cast<void>(registered);
 }
 
-// The show command the program was started with: maximised, minimised without
-// activation, or normal for anything else.
+// The show command the program was started with where it asks for a minimised or maximised
+// window (a minimised one activated or not, as it says); any other shows it normally.
 int StartupShowCommand() {
     auto startup = Sized<STARTUPINFOW, &STARTUPINFOW::cb>();
     GetStartupInfoW(&startup);
-    if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0 &&
-        (startup.wShowWindow == SW_SHOWMAXIMIZED || startup.wShowWindow == SW_SHOWMINNOACTIVE)) {
-        return startup.wShowWindow;
+    if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0) {
+        return SW_SHOWNORMAL;
     }
-    return SW_SHOWNORMAL;
+    switch (startup.wShowWindow) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_SHOWMAXIMIZED:
+            return startup.wShowWindow;
+        default:
+            return SW_SHOWNORMAL;
+    }
 }
 
 }  // namespace

@@ -213,6 +213,7 @@ std::optional<LRESULT> EntryMessage(TWin32Control& edit, UINT message, WPARAM wP
             return result;
         }
         case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
             // A one-line entry has nothing to scroll; the window under it scrolls, as over
             // any other control.
             return SendMessageW(GetParent(edit.Handle), message, wParam, lParam);
@@ -288,6 +289,7 @@ std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARA
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return Guarded(0, [&] {
         auto& native = *reinterpret_cast<TWin32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        RelayToTooltip(native, message, wParam, lParam);
         const std::optional<LRESULT> handled = ControlMessage(native, message, wParam, lParam);
         return handled ? *handled : CallClassProc(native, message, wParam, lParam);
     });

@@ -44,7 +44,8 @@ public:
     /// The class's own window procedure, which the layer's procedure passes messages on to.
     WNDPROC ClassProc = nullptr;
 
-    bool HasTooltip = false;
+    /// The tooltip shown, as the layer set it; empty for none.
+    std::wstring Tooltip;
 
     /// Typing state of an entry: the first half of a character typed as a surrogate pair,
     /// and whether the focus is coming from a mouse click.
@@ -72,16 +73,17 @@ public:
     HWND Window = nullptr;
     /// The live region that announcements go through, made at the first.
     HWND Announcer = nullptr;
-    /// The tooltip window of the form's controls, made when the first tooltip is set.
+    /// The tooltip window of the form's controls, made when the pointer first comes onto a
+    /// control that has a tooltip.
     HWND Tooltips = nullptr;
     UINT Dpi = USER_DEFAULT_SCREEN_DPI;
     /// The client size as designed at 96 dpi: the outer size less the frame at 96 dpi.
     SIZE DesignedClient{};
     /// How far the surface is scrolled, in device pixels.
     POINT Scroll{};
-    /// What the wheel has turned beyond whole pixels, in pixels times WHEEL_DELTA: wheels and
-    /// touchpads send turns smaller than a notch.
-    int WheelRemainder = 0;
+    /// What the wheels have turned beyond whole pixels, sideways and up or down, in pixels
+    /// times WHEEL_DELTA: wheels and touchpads send turns smaller than a notch.
+    POINT WheelRemainder{};
     bool UpdatingScrollBars = false;
     /// Where, on the screen, the last request for the context menu was made.
     POINT MenuPosition{};

@@ -60,12 +60,16 @@ void PlaceControls(TWin32Form& form);
 void UpdateScrollBars(TWin32Form& form);
 /// Scrolls the form so that the whole of `control`, a child of it, shows.
 void ScrollIntoView(TWin32Form& form, HWND control);
-/// A scroll bar's request (SB_LINEUP...) and the mouse wheel's turn.
+/// A scroll bar's request (SB_LINEUP...), and the turn of the mouse wheel (SB_VERT) or of
+/// the sideways wheel or tilt (SB_HORZ).
 void Scroll(TWin32Form& form, int bar, WORD request);
-void ScrollByWheel(TWin32Form& form, int delta);
+void ScrollByWheel(TWin32Form& form, int bar, int delta);
 
 /// Sets, replaces or (for an empty text) removes the tooltip of a control.
 void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text);
+/// Passes a mouse message of a control with a tooltip on to the tooltip, which watches no
+/// window itself.
+void RelayToTooltip(const TWin32Control& control, UINT message, WPARAM wParam, LPARAM lParam);
 
 /// The accessible name or description of a control, for screen readers and UI automation.
 void SetAccessibleName(HWND control, std::wstring_view name);

@@ -300,11 +300,16 @@ std::string TWin32ActionDriver::SelectedText(std::string_view entry) {
     return Utf8(std::wstring_view(text).substr(start, end - start));
 }
 
-// The text the form's tooltip window holds for the control's window.
+// The text the form's tooltip window holds for the control's window, once the pointer has
+// been on the control: the tooltips are made then.
 std::string TWin32ActionDriver::Hint(std::string_view control) {
     const platform::TControl* found = Find(control);
+    if (found == nullptr) {
+        return {};
+    }
+    Hover(platform::HandleOf(*found));
     const HWND tooltips = platform::NativeOf(Form()).Tooltips;
-    if (found == nullptr || tooltips == nullptr) {
+    if (tooltips == nullptr) {
         return {};
     }
     wchar_t text[256]{};

@@ -228,6 +228,13 @@ std::wstring ClipboardText() {
     return text;
 }
 
+void Hover(HWND window) {
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const POINT middle{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    Send({MouseInput({middle.x - 1, middle.y}, 0), MouseInput(middle, 0)});
+}
+
 TDialog ReadDialog(HWND dialog) {
     TDialog seen;
     seen.Window = dialog;

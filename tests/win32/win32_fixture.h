@@ -51,6 +51,8 @@ void QueueKeys(const std::vector<WORD>& keys);
 void RightClick(POINT at);
 /// The clipboard's text; empty when it holds none.
 std::wstring ClipboardText();
+/// The pointer moved onto the middle of the window, as a mouse moves it there.
+void Hover(HWND window);
 
 /// The icon a dialog shows.
 enum class TIcon { None, Stop, Other };
