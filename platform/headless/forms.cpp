@@ -1,0 +1,212 @@
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "platform/headless/native.h"
+
+namespace platform::headless {
+
+namespace {
+
+std::string_view KeyName(TKeyCode key) {
+    switch (key) {
+        case TKeyCode::Tab:
+            return "Tab";
+        case TKeyCode::Enter:
+            return "Enter";
+        case TKeyCode::KeypadEnter:
+            return "keypad Enter";
+        default:
+            return "a key";
+    }
+}
+
+// The presses that move the focus or press a button, read as a desktop reads them.
+std::optional<TKey> FormKeyOf(TKeyCode key, TModifiers modifiers) {
+    if (modifiers.Control || modifiers.Alt) {
+        return std::nullopt;
+    }
+    if (key == TKeyCode::Tab) {
+        return modifiers.Shift ? TKey::ShiftTab : TKey::Tab;
+    }
+    if (modifiers.Shift) {
+        return std::nullopt;
+    }
+    switch (key) {
+        case TKeyCode::Left:
+            return TKey::Left;
+        case TKeyCode::Up:
+            return TKey::Up;
+        case TKeyCode::Right:
+            return TKey::Right;
+        case TKeyCode::Down:
+            return TKey::Down;
+        case TKeyCode::Enter:
+        case TKeyCode::KeypadEnter:
+            return TKey::Enter;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool PassedOnByToolkits(TKeyCode key) {
+    return key == TKeyCode::Tab || key == TKeyCode::Enter || key == TKeyCode::KeypadEnter;
+}
+
+}  // namespace
+
+THeadlessForm::THeadlessForm(TForm& form, const TFormProps& props)
+    : form_(form),
+      caption_(props.Caption),
+      clientWidth_(props.ClientWidth),
+      clientHeight_(props.ClientHeight) {}
+
+THeadlessForm::~THeadlessForm() {
+    for (THeadlessControl* control : controls_) {
+        control->form_ = nullptr;
+    }
+}
+
+void THeadlessForm::Show(bool) {
+    shown_ = true;
+    if (!std::exchange(everShown_, true) && focused_ == nullptr) {
+        if (TControl* first = form_.FirstTabStop()) {
+            first->SetFocus(true);
+        }
+    }
+}
+
+void THeadlessForm::Close(bool endsLoop) {
+    shown_ = false;
+    Desktop().LoopEnded = Desktop().LoopEnded || endsLoop;
+}
+
+void THeadlessForm::Arrange(std::span<TNativeControl* const> tabOrder,
+                            std::span<TNativeControl* const> beneath) {
+    stacking_.clear();
+    for (const auto* part : {&tabOrder, &beneath}) {
+        for (TNativeControl* control : *part) {
+            stacking_.push_back(static_cast<const THeadlessControl*>(control));
+        }
+    }
+}
+
+// A key the layer leaves to a control goes to the control's own handling; a Tab or an Enter
+// that an entry or a button is left with would go on to the window on a desktop.
+void THeadlessForm::PressKey(TKeyCode key, TModifiers modifiers) {
+    THeadlessControl* target = focused_;
+    const std::optional<TKey> formKey = FormKeyOf(key, modifiers);
+    if (formKey && HandleKey(form_, target != nullptr ? &target->Control() : nullptr, *formKey)) {
+        return;
+    }
+    if (target == nullptr || target->EditKey(key, modifiers)) {
+        return;
+    }
+    const bool plain = !modifiers.Shift && !modifiers.Control && !modifiers.Alt;
+    if (target->Kind() == TControlKind::Button && key == TKeyCode::Space && plain) {
+        static_cast<TButton&>(target->Control()).Click();
+    } else if (formKey && PassedOnByToolkits(key) &&
+               (target->Kind() == TControlKind::Edit || target->Kind() == TControlKind::Button)) {
+        Desktop().Faults.push_back("the layer left " + std::string(KeyName(key)) + " to " +
+                                   target->Control().Name() + ", which passes it on");
+    }
+}
+
+void THeadlessForm::Click(THeadlessControl& control) {
+    if (!shown_ || !control.Visible()) {
+        Desktop().Faults.push_back("a click on " + control.Control().Name() +
+                                   ", which is not shown");
+        return;
+    }
+    switch (control.Kind()) {
+        case TControlKind::Edit:
+            TakeFocus(control);
+            control.PlaceCaretAtEnd();
+            break;
+        case TControlKind::Button:
+            TakeFocus(control);
+            static_cast<TButton&>(control.Control()).Click();
+            break;
+        case TControlKind::Label:
+        case TControlKind::StaticText:
+            break;
+    }
+}
+
+void THeadlessForm::ClickBeside() { focused_ = nullptr; }
+
+void THeadlessForm::Type(std::string_view text) {
+    if (focused_ == nullptr) {
+        return;
+    }
+    if (focused_->Kind() == TControlKind::Edit) {
+        focused_->Type(text);
+        return;
+    }
+    for (const char character : text) {
+        if (character == ' ') {
+            PressKey(TKeyCode::Space);
+        }
+    }
+}
+
+void THeadlessForm::Paste(std::string_view text) {
+    if (focused_ != nullptr && focused_->Kind() == TControlKind::Edit) {
+        focused_->Paste(text);
+    }
+}
+
+void THeadlessForm::ResizeClient(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    ClampScroll();
+}
+
+bool THeadlessForm::InView(const THeadlessControl& control) const {
+    const TBounds& box = control.Bounds();
+    return box.Left >= scrollX_ && box.Top >= scrollY_ &&
+           box.Left + box.Width <= scrollX_ + clientWidth_ &&
+           box.Top + box.Height <= scrollY_ + clientHeight_;
+}
+
+// No toolkit gives the focus to a hidden control: asking for it is the layer's fault.
+void THeadlessForm::TakeFocus(THeadlessControl& control) {
+    if (!control.Visible()) {
+        Desktop().Faults.push_back("the focus given to " + control.Control().Name() +
+                                   ", which is hidden");
+        return;
+    }
+    focused_ = &control;
+    ScrollIntoView(control);
+}
+
+void THeadlessForm::ScrollIntoView(const THeadlessControl& control) {
+    const TBounds& box = control.Bounds();
+    scrollX_ = std::min(scrollX_, box.Left);
+    scrollX_ = std::max(scrollX_, box.Left + box.Width - clientWidth_);
+    scrollY_ = std::min(scrollY_, box.Top);
+    scrollY_ = std::max(scrollY_, box.Top + box.Height - clientHeight_);
+    ClampScroll();
+}
+
+// The surface scrolls over the controls' extent, and no further.
+void THeadlessForm::ClampScroll() {
+    int right = 0;
+    int bottom = 0;
+    for (const THeadlessControl* control : controls_) {
+        right = std::max(right, control->Bounds().Left + control->Bounds().Width);
+        bottom = std::max(bottom, control->Bounds().Top + control->Bounds().Height);
+    }
+    scrollX_ = std::clamp(scrollX_, 0, std::max(right - clientWidth_, 0));
+    scrollY_ = std::clamp(scrollY_, 0, std::max(bottom - clientHeight_, 0));
+}
+
+void THeadlessForm::Forget(const THeadlessControl& control) {
+    std::erase(controls_, &control);
+    std::erase(stacking_, &control);
+    if (focused_ == &control) {
+        focused_ = nullptr;
+    }
+}
+
+}  // namespace platform::headless

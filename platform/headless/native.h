@@ -1,0 +1,178 @@
+#pragma once
+
+// The in-memory platform, for tests only: no toolkit, no screen, no event loop. It keeps what
+// the layer told it (texts, hints, descriptions, visibility, the focus, the boxes shown) and
+// does with the input a test gives it only what a desktop's standard controls do themselves:
+// an entry's caret, selection and limit, Space on a button, the focus a click gives, a
+// focused control scrolled into view. Every rule of the layer's stays the layer's, so a test
+// on this platform sees the layer's decisions and nothing that a toolkit decided for it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/native.h"
+
+namespace platform::headless {
+
+class THeadlessForm;
+
+/// The keys of a keyboard that the tests press.
+enum class TKeyCode {
+    Tab,
+    Enter,
+    KeypadEnter,
+    Space,
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Delete
+};
+
+struct TModifiers {
+    bool Shift = false;
+    bool Control = false;
+    bool Alt = false;
+};
+
+/// An entry, a label, a static text or a button, in memory.
+class THeadlessControl final : public TNativeControl {
+public:
+    THeadlessControl(TControl& control, TControlKind kind, const TControlProps& props);
+    ~THeadlessControl() override;
+
+    bool Visible() const override { return visible_; }
+    void SetVisible(bool visible) override;
+    void Focus(bool forward) override;
+    std::string Text() const override;
+    void SetText(std::string_view text) override;
+    void SetHint(std::string_view hint) override { hint_ = hint; }
+    void SetAccessibleDescription(std::string_view description) override {
+        description_ = description;
+    }
+    void NameByCaption(TNativeControl& control) override;
+
+    TControl& Control() const { return control_; }
+    TControlKind Kind() const { return kind_; }
+    const TBounds& Bounds() const { return bounds_; }
+    const std::string& Hint() const { return hint_; }
+    const std::string& Description() const { return description_; }
+    /// The static text whose caption names this control; null for none.
+    const THeadlessControl* NamedBy() const { return namedBy_; }
+
+    /// An entry's selected text; "" when nothing is selected.
+    std::string SelectedText() const;
+    /// What a standard entry does with typed text and a paste: each typed character goes in
+    /// whole or not at all, a paste is cut at the limit; either replaces the selection.
+    void Type(std::string_view text);
+    void Paste(std::string_view text);
+    /// An entry's own keys: the caret keys (Shift extends the selection) and Delete. False
+    /// when the entry has no use for the key.
+    bool EditKey(TKeyCode key, TModifiers modifiers);
+    /// A click places the caret after the text, selecting nothing.
+    void PlaceCaretAtEnd();
+
+private:
+    friend class THeadlessForm;
+    void Insert(std::u32string_view text);
+
+    TControl& control_;
+    const TControlKind kind_;
+    const TBounds bounds_;
+    const std::size_t maxLength_;
+    THeadlessForm* form_;
+    bool visible_ = true;
+    std::u32string text_;
+    std::size_t anchor_ = 0;
+    std::size_t caret_ = 0;
+    std::string hint_;
+    std::string description_;
+    const THeadlessControl* namedBy_ = nullptr;
+};
+
+/// The form's window, in memory: shown or not, the focus, the client area and its scroll.
+class THeadlessForm final : public TNativeForm {
+public:
+    THeadlessForm(TForm& form, const TFormProps& props);
+    ~THeadlessForm() override;
+
+    void Show(bool startup) override;
+    void Close(bool endsLoop) override;
+    std::string Caption() const override { return caption_; }
+    void Arrange(std::span<TNativeControl* const> tabOrder,
+                 std::span<TNativeControl* const> beneath) override;
+
+    TForm& Form() const { return form_; }
+    bool Shown() const { return shown_; }
+    /// The control with the keyboard focus; null while the form keeps it itself.
+    THeadlessControl* Focused() const { return focused_; }
+    /// The controls in the order Arrange gave them, the tab order's first.
+    const std::vector<const THeadlessControl*>& Stacking() const { return stacking_; }
+
+    /// A key pressed and released on the focused control, or on the form when none is.
+    void PressKey(TKeyCode key, TModifiers modifiers = {});
+    /// A mouse click in the middle of `control`: an entry or a button takes the focus, a
+    /// button is pressed; a label or a static text takes nothing.
+    void Click(THeadlessControl& control);
+    /// A click on the surface beside every control: the form keeps the focus itself.
+    void ClickBeside();
+    /// Typed into, or pasted into, the focused control.
+    void Type(std::string_view text);
+    void Paste(std::string_view text);
+    /// The client area's new size; the scroll stays within the controls' extent.
+    void ResizeClient(int width, int height);
+    /// Whether the whole of `control` lies in the part of the surface the client area shows.
+    bool InView(const THeadlessControl& control) const;
+
+private:
+    friend class THeadlessControl;
+    void TakeFocus(THeadlessControl& control);
+    void ScrollIntoView(const THeadlessControl& control);
+    void ClampScroll();
+    void Forget(const THeadlessControl& control);
+
+    TForm& form_;
+    std::string caption_;
+    bool shown_ = false;
+    bool everShown_ = false;
+    THeadlessControl* focused_ = nullptr;
+    std::vector<THeadlessControl*> controls_;
+    std::vector<const THeadlessControl*> stacking_;
+    int clientWidth_;
+    int clientHeight_;
+    int scrollX_ = 0;
+    int scrollY_ = 0;
+};
+
+/// A box the layer showed, as it was told to show it.
+struct TBoxShown {
+    TMessageKind Kind;
+    std::string Title;
+    std::string Text;
+    const TForm* Owner;
+};
+
+/// What stands around the program: the user's regional settings, the boxes shown (each
+/// closed at once, as soon as it is recorded) and what the platform saw go wrong.
+struct TDesktop {
+    std::string Separator = ",";
+    std::vector<TBoxShown> Boxes;
+    /// Whatever the layer asked that no toolkit would do, one line each.
+    std::vector<std::string> Faults;
+    std::string Title;
+    std::string DesktopFileName;
+    bool LoopEnded = false;
+};
+
+TDesktop& Desktop();
+
+THeadlessControl& NativeOf(const TControl& control);
+THeadlessForm& NativeOf(const TForm& form);
+
+}  // namespace platform::headless
