@@ -12,8 +12,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
