@@ -49,6 +49,8 @@ THeadlessControl::THeadlessControl(TControl& control, TControlKind kind, const T
     : control_(control),
       kind_(kind),
       bounds_(props.Bounds),
+      font_(props.Font.value_or(control.Owner().Font())),
+      autoSize_(props.AutoSize),
       maxLength_(static_cast<std::size_t>(std::max(props.MaxLength, 0))),
       form_(&NativeOf(control.Owner())),
       text_(Decoded(props.Text)),

@@ -61,6 +61,11 @@ public:
     TControl& Control() const { return control_; }
     TControlKind Kind() const { return kind_; }
     const TBounds& Bounds() const { return bounds_; }
+    /// The font as the layer gave it: the control's own, or else the form's.
+    const TFont& Font() const { return font_; }
+    bool AutoSize() const { return autoSize_; }
+    /// An entry's limit in characters (code points); 0 for none.
+    std::size_t MaxLength() const { return maxLength_; }
     const std::string& Hint() const { return hint_; }
     const std::string& Description() const { return description_; }
     /// The static text whose caption names this control; null for none.
@@ -85,6 +90,8 @@ private:
     TControl& control_;
     const TControlKind kind_;
     const TBounds bounds_;
+    const TFont font_;
+    const bool autoSize_;
     const std::size_t maxLength_;
     THeadlessForm* form_;
     bool visible_ = true;

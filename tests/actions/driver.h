@@ -92,6 +92,10 @@ public:
     /// Gives the named control the keyboard focus, as the program's own code does.
     virtual void Focus(std::string_view control) = 0;
 
+    /// Takes the keyboard focus from the form's controls, the window keeping the keys itself,
+    /// as a click beside the controls does in a browser.
+    virtual void Unfocus() = 0;
+
     /// The name of the control with the keyboard focus; "" when none of the form's has it.
     virtual std::string Focused() = 0;
 

@@ -97,6 +97,8 @@ void THeadlessActionDriver::Paste(std::string_view text) { Window().Paste(text);
 
 void THeadlessActionDriver::Focus(std::string_view control) { Control(control).SetFocus(true); }
 
+void THeadlessActionDriver::Unfocus() { Window().ClickBeside(); }
+
 std::string THeadlessActionDriver::Focused() { return FocusedName(); }
 
 void THeadlessActionDriver::SetVisible(std::string_view control, bool visible) {

@@ -3,6 +3,7 @@
 // describes a control until it has a description of its own, the separator that is read,
 // and the final full stop of the error box.
 
+#include <array>
 #include <cctype>
 #include <ostream>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "app/program.h"
 #include "calc/errors.h"
 #include "platform/regional.h"
+#include "tests/actions/design.h"
 #include "tests/headless/fixture.h"
 
 namespace headless_test {
@@ -25,6 +27,20 @@ constexpr std::string_view kTitle = "Элементный состав";
 // Every tab stop of the form, in tab order.
 const std::vector<std::string_view> kTabStops{"Edit1", "Edit2",   "Edit3",   "Edit4",
                                               "Edit5", "Button1", "Button2", "Button3"};
+
+platform::TControlKind KindOf(actions::TDesignedClass designed) {
+    switch (designed) {
+        case actions::TDesignedClass::Label:
+            return platform::TControlKind::Label;
+        case actions::TDesignedClass::StaticText:
+            return platform::TControlKind::StaticText;
+        case actions::TDesignedClass::Edit:
+            return platform::TControlKind::Edit;
+        case actions::TDesignedClass::Button:
+            break;
+    }
+    return platform::TControlKind::Button;
+}
 
 // Names of the test's rows as GoogleTest takes them.
 std::string Identifier(std::string_view name) {
@@ -325,6 +341,32 @@ TEST_F(THeadlessWindowTest, EveryFailureReachesTheBox) {
     ASSERT_EQ(Desktop().Boxes.size(), 2U);
     EXPECT_EQ(Desktop().Boxes[0].Text, "x.");
     EXPECT_EQ(Desktop().Boxes[1].Text, "");
+}
+
+// What the form definition gives the platform for each control, against the design.
+TEST_F(THeadlessWindowTest, ControlsAreAsDesigned) {
+    ASSERT_EQ(Form().Controls().size(), actions::kDesignedControls.size());
+    for (std::size_t i = 0; i < actions::kDesignedControls.size(); ++i) {
+        const actions::TDesignedControl& row = actions::kDesignedControls[i];
+        const platform::TControl& control = *Form().Controls()[i];
+        const platform::headless::THeadlessControl& native = platform::headless::NativeOf(control);
+        SCOPED_TRACE(row.Name);
+        ASSERT_EQ(control.Name(), row.Name);
+        EXPECT_EQ(native.Kind(), KindOf(row.Class));
+        const platform::TBounds& box = native.Bounds();
+        EXPECT_EQ((std::array{box.Left, box.Top, box.Width, box.Height}),
+                  (std::array{row.Left, row.Top, row.Width, row.Height}));
+        EXPECT_EQ(native.Text(), row.Text);
+        EXPECT_EQ(native.Font().Name, "Tahoma");
+        EXPECT_EQ(native.Font().Height, row.FontHeight);
+        EXPECT_EQ(native.Font().Bold, row.Bold);
+        EXPECT_EQ(native.AutoSize(), row.AutoSize);
+        EXPECT_EQ(native.MaxLength(), row.Class == actions::TDesignedClass::Edit ? 4U : 0U);
+        EXPECT_EQ(control.TabOrder(), row.TabOrder);
+        EXPECT_EQ(control.TabStop(), row.TabStop());
+        EXPECT_TRUE(native.Visible());
+    }
+    EXPECT_EQ(Window().Caption(), kTitle);
 }
 
 // The tab order's controls first, in tab order, then the others in their order of creation.

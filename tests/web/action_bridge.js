@@ -4,7 +4,7 @@
 // separated by U+001F; lists in an answer are too.
 'use strict';
 
-const { Site } = require('./session.js');
+const { Site } = require('../../scripts/web/session.js');
 
 const FIELD = '\u001f';
 // The languages whose decimal sign is each separator the cases use; others are given to the
@@ -104,6 +104,9 @@ const OPERATIONS = {
   paste: (text) => user.paste(text),
   async focus(name) {
     await user.evaluate(`Page.focus(Number(${node(name)}.dataset.control))`);
+  },
+  async unfocus() {
+    await user.evaluate('document.activeElement && document.activeElement.blur()');
   },
   focused: () => user.evaluate(
     "document.activeElement && document.activeElement.dataset.control ? document.activeElement.id : ''"),

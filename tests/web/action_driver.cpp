@@ -146,6 +146,7 @@ std::optional<actions::TDialogSeen> TWebActionDriver::PressKey(actions::TKey key
 void TWebActionDriver::Type(std::string_view text) { Call({"type", text}); }
 void TWebActionDriver::Paste(std::string_view text) { Call({"paste", text}); }
 void TWebActionDriver::Focus(std::string_view control) { Call({"focus", control}); }
+void TWebActionDriver::Unfocus() { Call({"unfocus"}); }
 std::string TWebActionDriver::Focused() { return Call({"focused"}); }
 
 void TWebActionDriver::SetVisible(std::string_view control, bool visible) {

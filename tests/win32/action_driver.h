@@ -25,6 +25,7 @@ public:
     void Type(std::string_view text) override;
     void Paste(std::string_view text) override;
     void Focus(std::string_view control) override;
+    void Unfocus() override;
     std::string Focused() override;
     void SetVisible(std::string_view control, bool visible) override;
     void ResizeClient(int width, int height) override;

@@ -75,38 +75,9 @@ std::string Describe(const TDialog& dialog) {
 
 }  // namespace
 
-std::wstring Wide(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    wide.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), size)));
-    return wide;
-}
-
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    std::string narrow(static_cast<std::size_t>(size) * 3, '\0');
-    narrow.resize(static_cast<std::size_t>(WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), size, narrow.data(), size * 3, nullptr, nullptr)));
-    return narrow;
-}
-
 std::wstring ClassOf(HWND window) {
     wchar_t name[256];
     return {name, static_cast<std::size_t>(GetClassNameW(window, name, 256))};
-}
-
-std::wstring TextOf(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 RECT PlaceInParent(HWND window) {
@@ -204,7 +175,7 @@ TDialog ReadDialog(HWND dialog) {
     TDialog seen;
     seen.Window = dialog;
     seen.Owner = GetWindow(dialog, GW_OWNER);
-    seen.Caption = TextOf(dialog);
+    seen.Caption = WindowText(dialog);
     GetWindowRect(dialog, &seen.Frame);
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -212,7 +183,7 @@ TDialog ReadDialog(HWND dialog) {
             continue;
         }
         if (SameClass(child, L"Button")) {
-            seen.Buttons.push_back(WithoutAccelerator(TextOf(child)));
+            seen.Buttons.push_back(WithoutAccelerator(WindowText(child)));
             seen.ButtonWindows.push_back(child);
         } else if (SameClass(child, L"Static")) {
             const LONG style = GetWindowLongW(child, GWL_STYLE);
@@ -221,7 +192,7 @@ TDialog ReadDialog(HWND dialog) {
                 if (icon != nullptr) {
                     seen.Icon = icon == LoadIconW(nullptr, IDI_ERROR) ? TIcon::Stop : TIcon::Other;
                 }
-            } else if (const std::wstring text = TextOf(child); !text.empty()) {
+            } else if (const std::wstring text = WindowText(child); !text.empty()) {
                 seen.Text += seen.Text.empty() ? text : L"\n" + text;
             }
         }
