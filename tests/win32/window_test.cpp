@@ -295,7 +295,8 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         EXPECT_EQ(box.Buttons.size(), 1u);
         EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
-        EXPECT_EQ(WindowText(Handle(*Form().Label1)), L"") << "a failed calculation changed the window";
+        EXPECT_EQ(WindowText(Handle(*Form().Label1)), L"")
+            << "a failed calculation changed the window";
     }
 }
 
@@ -317,7 +318,6 @@ public:
 private:
     wchar_t saved_[8]{};
 };
-
 
 // Restores the user's lines per wheel notch however the test ends.
 class TWheelLinesRestore {
@@ -423,6 +423,24 @@ std::vector<COLORREF> ShownPixels(HWND window, const RECT& place) {
 
 COLORREF ShownPixel(HWND window, int x, int y) {
     return ShownPixels(window, RECT{x, y, x + 1, y + 1}).front();
+}
+
+// The form window hands the focus it gets on to the first tab stop still shown (a window
+// never left has none to give back), and keeps it when none is shown.
+TEST_F(TWindowTest, FormHandsItsFocusToTheFirstShownTabStop) {
+    platform::TControl* const tabOrder[] = {Form().Edit1,   Form().Button1, Form().Edit2,
+                                            Form().Edit3,   Form().Edit4,   Form().Edit5,
+                                            Form().Button2, Form().Button3};
+    for (std::size_t hidden = 0; hidden <= std::size(tabOrder); ++hidden) {
+        SetFocus(Window());
+        Pump();
+        EXPECT_EQ(FocusedControl(), hidden < std::size(tabOrder) ? tabOrder[hidden]->Name() : "")
+            << hidden << " tab stops hidden";
+        if (hidden < std::size(tabOrder)) {
+            tabOrder[hidden]->SetVisible(false);
+            Pump();
+        }
+    }
 }
 
 // Enter presses the focused button, so it alone has the default button's border, drawn.
