@@ -33,9 +33,10 @@ std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind
     return std::make_unique<headless::THeadlessControl>(control, kind, props);
 }
 
-void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageText& text,
                     const TForm* owner) {
-    headless::Desktop().Boxes.push_back({kind, std::string(title), std::string(text), owner});
+    headless::Desktop().Boxes.push_back(
+        {kind, std::string(title), std::string(text.Shown), std::string(text.Message), owner});
 }
 
 std::string SystemDecimalSeparator() { return headless::Desktop().Separator; }

@@ -91,6 +91,8 @@ void THeadlessForm::Arrange(std::span<TNativeControl* const> tabOrder,
     }
 }
 
+void THeadlessForm::Announce(std::string_view text) { Desktop().Announcements.emplace_back(text); }
+
 // A key the layer leaves to a control goes to the control's own handling; a Tab or an Enter
 // that an entry or a button is left with would go on to the window on a desktop.
 void THeadlessForm::PressKey(TKeyCode key, TModifiers modifiers) {

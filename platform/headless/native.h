@@ -114,6 +114,8 @@ public:
     std::string Caption() const override { return caption_; }
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    /// Recorded among the desktop's announcements.
+    void Announce(std::string_view text) override;
 
     TForm& Form() const { return form_; }
     bool Shown() const { return shown_; }
@@ -157,19 +159,24 @@ private:
     int scrollY_ = 0;
 };
 
-/// A box the layer showed, as it was told to show it.
+/// A box the layer showed, as it was told to show it: its text as shown, and as assistive
+/// technology reads it.
 struct TBoxShown {
     TMessageKind Kind;
     std::string Title;
     std::string Text;
+    std::string Message;
     const TForm* Owner;
 };
 
 /// What stands around the program: the user's regional settings, the boxes shown (each
-/// closed at once, as soon as it is recorded) and what the platform saw go wrong.
+/// closed at once, as soon as it is recorded), the announcements, and what the platform saw
+/// go wrong.
 struct TDesktop {
     std::string Separator = ",";
     std::vector<TBoxShown> Boxes;
+    /// What assistive technology was asked to say, in order.
+    std::vector<std::string> Announcements;
     /// Whatever the layer asked that no toolkit would do, one line each.
     std::vector<std::string> Faults;
     std::string Title;
