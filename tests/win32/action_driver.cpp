@@ -219,7 +219,7 @@ std::vector<std::string> TWin32ActionDriver::ControlNames() {
 
 std::string TWin32ActionDriver::Text(std::string_view control) {
     const platform::TControl* found = Find(control);
-    return found == nullptr ? std::string() : Utf8(WindowText(platform::HandleOf(*found)));
+    return found == nullptr ? std::string() : Utf8(TextOf(platform::HandleOf(*found)));
 }
 
 std::string TWin32ActionDriver::SelectedText(std::string_view entry) {
@@ -231,7 +231,7 @@ std::string TWin32ActionDriver::SelectedText(std::string_view entry) {
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::wstring text = WindowText(edit);
+    const std::wstring text = TextOf(edit);
     return Utf8(std::wstring_view(text).substr(start, end - start));
 }
 

@@ -69,7 +69,7 @@ TEST_F(TWindowTest, AFailedAllocationInAWindowProcedureStaysThere) {
         SendMessageW(target, row.Message, wParam, lParam);
         Form().Edit1->SetText("1");
         Click(Handle(*Form().Button2));
-        EXPECT_EQ(WindowText(Handle(*Form().Label1)), L"12 гр/моль");
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"12 гр/моль");
         Form().Button3Click(nullptr);
     }
 }

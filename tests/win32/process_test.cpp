@@ -47,7 +47,7 @@ std::vector<HWND> WindowsOf(DWORD processId) {
 HWND ChildWithText(HWND parent, std::wstring_view text) {
     for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        if (WindowText(child) == text) {
+        if (TextOf(child) == text) {
             return child;
         }
     }
@@ -114,7 +114,7 @@ public:
 private:
     HWND MainWindow() const {
         for (HWND window : WindowsOf(process_.dwProcessId)) {
-            if (WindowText(window) == kTitle && ClassOf(window) != L"#32770") {
+            if (TextOf(window) == kTitle && ClassOf(window) != L"#32770") {
                 return window;
             }
         }

@@ -175,7 +175,7 @@ TDialog ReadDialog(HWND dialog) {
     TDialog seen;
     seen.Window = dialog;
     seen.Owner = GetWindow(dialog, GW_OWNER);
-    seen.Caption = WindowText(dialog);
+    seen.Caption = TextOf(dialog);
     GetWindowRect(dialog, &seen.Frame);
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -183,7 +183,7 @@ TDialog ReadDialog(HWND dialog) {
             continue;
         }
         if (SameClass(child, L"Button")) {
-            seen.Buttons.push_back(WithoutAccelerator(WindowText(child)));
+            seen.Buttons.push_back(WithoutAccelerator(TextOf(child)));
             seen.ButtonWindows.push_back(child);
         } else if (SameClass(child, L"Static")) {
             const LONG style = GetWindowLongW(child, GWL_STYLE);
@@ -192,7 +192,7 @@ TDialog ReadDialog(HWND dialog) {
                 if (icon != nullptr) {
                     seen.Icon = icon == LoadIconW(nullptr, IDI_ERROR) ? TIcon::Stop : TIcon::Other;
                 }
-            } else if (const std::wstring text = WindowText(child); !text.empty()) {
+            } else if (const std::wstring text = TextOf(child); !text.empty()) {
                 seen.Text += seen.Text.empty() ? text : L"\n" + text;
             }
         }

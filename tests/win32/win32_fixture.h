@@ -23,7 +23,7 @@ namespace win32_test {
 // The layer's own conversions and window text.
 using platform::Utf8;
 using platform::Wide;
-using platform::WindowText;
+inline std::wstring TextOf(HWND window) { return platform::WindowText(window); }
 
 std::wstring ClassOf(HWND window);
 /// The window's place relative to the client area of its parent, in device pixels.

@@ -64,7 +64,7 @@ TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
         EXPECT_EQ(place.top, Scaled(row.Top, window));
         EXPECT_EQ(place.right, Scaled(row.Left + row.Width, window));
         EXPECT_EQ(place.bottom, Scaled(row.Top + row.Height, window));
-        EXPECT_EQ(WindowText(window), Wide(row.Text));
+        EXPECT_EQ(TextOf(window), Wide(row.Text));
         EXPECT_TRUE(IsWindowVisible(window));
 
         const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
@@ -86,7 +86,7 @@ TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
 }
 
 TEST_F(TWindowTest, FormHasACaptionASizeableFrameAndNoSystemMenu) {
-    EXPECT_EQ(WindowText(Window()), kTitle);
+    EXPECT_EQ(TextOf(Window()), kTitle);
     const LONG style = GetWindowLongW(Window(), GWL_STYLE);
     EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
     EXPECT_TRUE(style & WS_THICKFRAME);
@@ -295,7 +295,7 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         EXPECT_EQ(box.Buttons.size(), 1u);
         EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
-        EXPECT_EQ(WindowText(Handle(*Form().Label1)), L"")
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"")
             << "a failed calculation changed the window";
     }
 }
@@ -528,7 +528,7 @@ TNoticeLook LookOfNotice(const TDialog& notice) {
     RECT needed{0, 0, textPlace.right - textPlace.left, 0};
     HDC dc = GetDC(text);
     const HGDIOBJ old = SelectObject(dc, font);
-    const std::wstring words = WindowText(text);
+    const std::wstring words = TextOf(text);
     DrawTextW(dc, words.c_str(), static_cast<int>(words.size()), &needed,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
@@ -597,7 +597,7 @@ TEST_F(TWindowTest, HiddenColumnsLeaveTheFormsColourOnScreenAndShownOnesAreDrawn
     const platform::TControl* hydrogen[] = {Form().StaticText2, Form().Edit2, Form().Label3};
     Form().Edit1->SetText("1");
     Click(Handle(*Form().Button2));
-    EXPECT_EQ(WindowText(Handle(*Form().Label1)), L"12 гр/моль");
+    EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"12 гр/моль");
     EXPECT_FALSE(bare(*Form().Edit1));
     EXPECT_FALSE(bare(*Form().Label2)) << "the carbon fraction is not drawn";
     for (const platform::TControl* control : hydrogen) {
