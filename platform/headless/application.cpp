@@ -1,6 +1,6 @@
 // The native interface's functions on the in-memory platform: the application, which has no
 // event loop (a test hands the input over itself), the boxes, recorded and closed at once,
-// and the regional settings, which the test sets.
+// and the regional settings and the clipboard, which the test reads and sets.
 
 #include "platform/headless/native.h"
 
@@ -40,6 +40,8 @@ void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageTex
 }
 
 std::string SystemDecimalSeparator() { return headless::Desktop().Separator; }
+
+void SetClipboardText(std::string_view text) { headless::Desktop().Clipboard = text; }
 
 namespace headless {
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/headless/native.h"
 
@@ -38,9 +39,28 @@ std::string Encoded(std::u32string_view text) {
     return encoded;
 }
 
-// A single-line entry takes the first line of what is pasted.
-std::u32string_view FirstLine(std::u32string_view text) {
-    return text.substr(0, text.find_first_of(U"\r\n"));
+// Tahoma's advances in 1/2048 em, for the characters the window shows most; every other
+// character as a lowercase Cyrillic letter. Each glyph's advance is rounded to whole pixels,
+// as hinted text is drawn; bold is wider by a sixth.
+int Advance(char32_t code, int pixels, bool bold) {
+    int units = 1100;
+    if (code >= U'0' && code <= U'9') {
+        units = 1118;
+    } else if (code == U' ') {
+        units = 641;
+    } else if (code == U',' || code == U'.') {
+        units = 654;
+    } else if (code == U'%') {
+        units = 1937;
+    } else if (code == U'-') {
+        units = 745;
+    } else if (code == U'/') {
+        units = 786;
+    }
+    if (bold) {
+        units += units / 6;
+    }
+    return (units * pixels + 1024) / 2048;
 }
 
 }  // namespace
@@ -50,8 +70,7 @@ THeadlessControl::THeadlessControl(TControl& control, TControlKind kind, const T
       kind_(kind),
       bounds_(props.Bounds),
       font_(props.Font.value_or(control.Owner().Font())),
-      autoSize_(props.AutoSize),
-      maxLength_(static_cast<std::size_t>(std::max(props.MaxLength, 0))),
+      width_(props.Bounds.Width),
       form_(&NativeOf(control.Owner())),
       text_(Decoded(props.Text)),
       anchor_(text_.size()),
@@ -100,37 +119,49 @@ std::string THeadlessControl::SelectedText() const {
     return Encoded(std::u32string_view(text_).substr(start, std::max(anchor_, caret_) - start));
 }
 
-void THeadlessControl::Insert(std::u32string_view text) {
+int THeadlessControl::TextWidth(std::string_view text) const {
+    int width = 0;
+    for (const char32_t code : Decoded(text)) {
+        width += Advance(code, std::abs(font_.Height), font_.Bold);
+    }
+    return width;
+}
+
+// The edit's text with the selection replaced, as the layer fits it: a toolkit's edit that
+// keeps everything it is given, line breaks too, and leaves every rule to the layer.
+void THeadlessControl::Replace(std::u32string_view inserted) {
     const std::size_t start = std::min(anchor_, caret_);
-    text_.replace(start, std::max(anchor_, caret_) - start, text);
-    caret_ = anchor_ = start + text.size();
+    std::u32string after = text_;
+    after.replace(start, std::max(anchor_, caret_) - start, inserted);
+    const std::string before = Encoded(text_);
+    const std::string afterText = Encoded(after);
+    const std::size_t from = Encoded(std::u32string_view(after).substr(0, start)).size();
+    const TEntryFit fit =
+        FitEntryChange(static_cast<const TEdit&>(control_),
+                       {before, afterText, from + Encoded(inserted).size(), from});
+    text_ = Decoded(fit.Text);
+    caret_ = anchor_ = Decoded(std::string_view(fit.Text).substr(0, fit.Caret)).size();
 }
 
 void THeadlessControl::Type(std::string_view text) {
     for (const char32_t code : Decoded(text)) {
-        const std::size_t kept =
-            text_.size() - (std::max(anchor_, caret_) - std::min(anchor_, caret_));
-        if (maxLength_ == 0 || kept < maxLength_) {
-            Insert(std::u32string(1, code));
-        }
+        Replace(std::u32string(1, code));
     }
 }
 
-void THeadlessControl::Paste(std::string_view text) {
-    const std::u32string pasted = Decoded(text);
-    std::u32string_view line = FirstLine(pasted);
-    const std::size_t kept = text_.size() - (std::max(anchor_, caret_) - std::min(anchor_, caret_));
-    if (maxLength_ != 0) {
-        line = line.substr(0, maxLength_ > kept ? maxLength_ - kept : 0);
-    }
-    if (!line.empty()) {
-        Insert(line);
-    }
-}
+void THeadlessControl::Paste(std::string_view text) { Replace(Decoded(text)); }
 
 bool THeadlessControl::EditKey(TKeyCode key, TModifiers modifiers) {
-    if (kind_ != TControlKind::Edit || modifiers.Control || modifiers.Alt) {
+    if (kind_ != TControlKind::Edit || modifiers.Alt) {
         return false;
+    }
+    if (modifiers.Control) {
+        if (key == TKeyCode::C && caret_ != anchor_) {
+            Desktop().Clipboard = SelectedText();
+        } else if (key == TKeyCode::V) {
+            Paste(Desktop().Clipboard);
+        }
+        return key == TKeyCode::C || key == TKeyCode::V;
     }
     const bool extend = modifiers.Shift;
     const std::size_t start = std::min(anchor_, caret_);
@@ -156,7 +187,7 @@ bool THeadlessControl::EditKey(TKeyCode key, TModifiers modifiers) {
             if (start == end && caret_ < text_.size()) {
                 anchor_ = caret_ + 1;
             }
-            Insert({});
+            Replace({});
             return true;
         case TKeyCode::Space:
             Type(" ");

@@ -21,29 +21,35 @@ std::string_view KeyName(TKeyCode key) {
     }
 }
 
-// The presses that move the focus or press a button, read as a desktop reads them.
-std::optional<TKey> FormKeyOf(TKeyCode key, TModifiers modifiers) {
-    if (modifiers.Control || modifiers.Alt) {
-        return std::nullopt;
-    }
-    if (key == TKeyCode::Tab) {
-        return modifiers.Shift ? TKey::ShiftTab : TKey::Tab;
-    }
+// The keys the form may take, with the modifiers held, as a desktop reports them; the
+// keypad's Enter is Enter.
+std::optional<TKeyPress> PressOf(TKeyCode key, TModifiers modifiers) {
+    TShiftState shift = TShiftState::None;
     if (modifiers.Shift) {
-        return std::nullopt;
+        shift = shift | TShiftState::Shift;
+    }
+    if (modifiers.Control) {
+        shift = shift | TShiftState::Control;
+    }
+    if (modifiers.Alt) {
+        shift = shift | TShiftState::Alt;
     }
     switch (key) {
+        case TKeyCode::Tab:
+            return TKeyPress{TKey::Tab, shift};
         case TKeyCode::Left:
-            return TKey::Left;
+            return TKeyPress{TKey::Left, shift};
         case TKeyCode::Up:
-            return TKey::Up;
+            return TKeyPress{TKey::Up, shift};
         case TKeyCode::Right:
-            return TKey::Right;
+            return TKeyPress{TKey::Right, shift};
         case TKeyCode::Down:
-            return TKey::Down;
+            return TKeyPress{TKey::Down, shift};
         case TKeyCode::Enter:
         case TKeyCode::KeypadEnter:
-            return TKey::Enter;
+            return TKeyPress{TKey::Enter, shift};
+        case TKeyCode::C:
+            return TKeyPress{TKey::C, shift};
         default:
             return std::nullopt;
     }
@@ -93,18 +99,21 @@ void THeadlessForm::Arrange(std::span<TNativeControl* const> tabOrder,
 
 void THeadlessForm::Announce(std::string_view text) { Desktop().Announcements.emplace_back(text); }
 
-// A key the layer leaves to a control goes to the control's own handling; a Tab or an Enter
-// that an entry or a button is left with would go on to the window on a desktop.
+// Every press goes to the layer first; one it leaves goes to the control's own handling. An
+// unmodified Tab or Enter (or Shift+Tab) that an entry or a button is left with would go on
+// to the window on a desktop.
 void THeadlessForm::PressKey(TKeyCode key, TModifiers modifiers) {
     THeadlessControl* target = focused_;
-    const std::optional<TKey> formKey = FormKeyOf(key, modifiers);
-    if (formKey && HandleKey(form_, target != nullptr ? &target->Control() : nullptr, *formKey)) {
+    const std::optional<TKeyPress> press = PressOf(key, modifiers);
+    if (press && HandleKey(form_, target != nullptr ? &target->Control() : nullptr, *press)) {
         return;
     }
     if (target == nullptr || target->EditKey(key, modifiers)) {
         return;
     }
     const bool plain = !modifiers.Shift && !modifiers.Control && !modifiers.Alt;
+    const bool formKey =
+        plain || (key == TKeyCode::Tab && modifiers.Shift && !modifiers.Control && !modifiers.Alt);
     if (target->Kind() == TControlKind::Button && key == TKeyCode::Space && plain) {
         static_cast<TButton&>(target->Control()).Click();
     } else if (formKey && PassedOnByToolkits(key) &&
@@ -137,6 +146,16 @@ void THeadlessForm::Click(THeadlessControl& control) {
 
 void THeadlessForm::ClickBeside() { focused_ = nullptr; }
 
+// An entry keeps its own edit menu, which the tests do not open.
+void THeadlessForm::RightClick(THeadlessControl* control) {
+    HandleContextMenu(form_, control != nullptr ? &control->Control() : nullptr);
+}
+
+int THeadlessForm::PopupMenu(std::span<const std::string> items) {
+    Desktop().Menus.emplace_back(items.begin(), items.end());
+    return Desktop().MenuChoice;
+}
+
 void THeadlessForm::Type(std::string_view text) {
     if (focused_ == nullptr) {
         return;
@@ -152,10 +171,10 @@ void THeadlessForm::Type(std::string_view text) {
     }
 }
 
+// As a user pastes: the text on the clipboard, then Ctrl+V.
 void THeadlessForm::Paste(std::string_view text) {
-    if (focused_ != nullptr && focused_->Kind() == TControlKind::Edit) {
-        focused_->Paste(text);
-    }
+    Desktop().Clipboard = text;
+    PressKey(TKeyCode::V, {.Control = true});
 }
 
 void THeadlessForm::ResizeClient(int width, int height) {

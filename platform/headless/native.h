@@ -19,7 +19,7 @@ namespace platform::headless {
 
 class THeadlessForm;
 
-/// The keys of a keyboard that the tests press.
+/// The keys of a keyboard that the tests press; C and V are the letters' keys.
 enum class TKeyCode {
     Tab,
     Enter,
@@ -32,7 +32,9 @@ enum class TKeyCode {
     Down,
     Home,
     End,
-    Delete
+    Delete,
+    C,
+    V
 };
 
 struct TModifiers {
@@ -52,6 +54,8 @@ public:
     void Focus(bool forward) override;
     std::string Text() const override;
     void SetText(std::string_view text) override;
+    int TextWidth(std::string_view text) const override;
+    void SetWidth(int width) override { width_ = width; }
     void SetHint(std::string_view hint) override { hint_ = hint; }
     void SetAccessibleDescription(std::string_view description) override {
         description_ = description;
@@ -60,12 +64,11 @@ public:
 
     TControl& Control() const { return control_; }
     TControlKind Kind() const { return kind_; }
+    /// Where the definition puts the control, and its width as the layer set it since.
     const TBounds& Bounds() const { return bounds_; }
+    int Width() const { return width_; }
     /// The font as the layer gave it: the control's own, or else the form's.
     const TFont& Font() const { return font_; }
-    bool AutoSize() const { return autoSize_; }
-    /// An entry's limit in characters (code points); 0 for none.
-    std::size_t MaxLength() const { return maxLength_; }
     const std::string& Hint() const { return hint_; }
     const std::string& Description() const { return description_; }
     /// The static text whose caption names this control; null for none.
@@ -73,26 +76,25 @@ public:
 
     /// An entry's selected text; "" when nothing is selected.
     std::string SelectedText() const;
-    /// What a standard entry does with typed text and a paste: each typed character goes in
-    /// whole or not at all, a paste is cut at the limit; either replaces the selection.
+    /// What a standard entry does with typed text and a paste: either replaces the
+    /// selection, one typed character at a time, every change as the layer fits it.
     void Type(std::string_view text);
     void Paste(std::string_view text);
-    /// An entry's own keys: the caret keys (Shift extends the selection) and Delete. False
-    /// when the entry has no use for the key.
+    /// An entry's own keys: the caret keys (Shift extends the selection), Delete, Space, and
+    /// Ctrl+C and Ctrl+V with the clipboard. False when the entry has no use for the key.
     bool EditKey(TKeyCode key, TModifiers modifiers);
     /// A click places the caret after the text, selecting nothing.
     void PlaceCaretAtEnd();
 
 private:
     friend class THeadlessForm;
-    void Insert(std::u32string_view text);
+    void Replace(std::u32string_view inserted);
 
     TControl& control_;
     const TControlKind kind_;
     const TBounds bounds_;
     const TFont font_;
-    const bool autoSize_;
-    const std::size_t maxLength_;
+    int width_;
     THeadlessForm* form_;
     bool visible_ = true;
     std::u32string text_;
@@ -116,6 +118,8 @@ public:
                  std::span<TNativeControl* const> beneath) override;
     /// Recorded among the desktop's announcements.
     void Announce(std::string_view text) override;
+    /// Records the menu and gives the desktop's MenuChoice.
+    int PopupMenu(std::span<const std::string> items) override;
 
     TForm& Form() const { return form_; }
     bool Shown() const { return shown_; }
@@ -131,6 +135,8 @@ public:
     void Click(THeadlessControl& control);
     /// A click on the surface beside every control: the form keeps the focus itself.
     void ClickBeside();
+    /// A click of the right mouse button in the middle of `control`, or beside every control.
+    void RightClick(THeadlessControl* control);
     /// Typed into, or pasted into, the focused control.
     void Type(std::string_view text);
     void Paste(std::string_view text);
@@ -169,12 +175,15 @@ struct TBoxShown {
     const TForm* Owner;
 };
 
-/// What stands around the program: the user's regional settings, the boxes shown (each
-/// closed at once, as soon as it is recorded), the announcements, and what the platform saw
-/// go wrong.
+/// What stands around the program: the user's regional settings, the clipboard, the boxes and
+/// menus shown (each closed at once, as soon as it is recorded, a menu with the item of
+/// MenuChoice chosen: -1 for none), the announcements, and what the platform saw go wrong.
 struct TDesktop {
     std::string Separator = ",";
+    std::string Clipboard;
     std::vector<TBoxShown> Boxes;
+    std::vector<std::vector<std::string>> Menus;
+    int MenuChoice = -1;
     /// What assistive technology was asked to say, in order.
     std::vector<std::string> Announcements;
     /// Whatever the layer asked that no toolkit would do, one line each.

@@ -21,6 +21,8 @@ namespace headless_test {
 namespace {
 
 using platform::TKey;
+using platform::TKeyPress;
+using platform::TShiftState;
 using platform::headless::Desktop;
 
 constexpr std::string_view kTitle = "Элементный состав";
@@ -165,24 +167,35 @@ INSTANTIATE_TEST_SUITE_P(FirstTabStop, TFirstStopTest, ::testing::ValuesIn(kFirs
 struct TKeyRow {
     std::string_view Name;
     std::string_view Focused;
-    TKey Key;
+    TKeyPress Key;
     bool Taken;
     std::string_view FocusAfter;
     bool Notice = false;
 };
 
 const TKeyRow kKeyRows[] = {
-    {"Tab from none", "", TKey::Tab, true, "Edit1"},
-    {"Shift Tab from none", "", TKey::ShiftTab, true, "Button3"},
-    {"Right from none is left alone", "", TKey::Right, false, ""},
-    {"Enter from none presses nothing", "", TKey::Enter, false, ""},
-    {"Enter in the entry before Calculate runs nothing", "Edit5", TKey::Enter, true, "Edit5"},
-    {"Enter on Calculate presses it", "Button2", TKey::Enter, true, "Button2", true},
-    {"Enter on a static text is left alone", "StaticText6", TKey::Enter, false, "StaticText6"},
-    {"Left in an entry moves its caret", "Edit1", TKey::Left, false, "Edit1"},
-    {"Down in an entry moves its caret", "Edit1", TKey::Down, false, "Edit1"},
-    {"Down on a letter walks", "StaticText5", TKey::Down, true, "Edit1"},
-    {"Up on a button walks back", "Button2", TKey::Up, true, "Edit5"},
+    {"Tab from none", "", {TKey::Tab}, true, "Edit1"},
+    {"Shift Tab from none", "", {TKey::Tab, TShiftState::Shift}, true, "Button3"},
+    {"Right from none is left alone", "", {TKey::Right}, false, ""},
+    {"Enter from none presses nothing", "", {TKey::Enter}, false, ""},
+    {"Enter in the entry before Calculate runs nothing", "Edit5", {TKey::Enter}, true, "Edit5"},
+    {"Enter on Calculate presses it", "Button2", {TKey::Enter}, true, "Button2", true},
+    {"Enter on a static text is left alone", "StaticText6", {TKey::Enter}, false, "StaticText6"},
+    {"Left in an entry moves its caret", "Edit1", {TKey::Left}, false, "Edit1"},
+    {"Down in an entry moves its caret", "Edit1", {TKey::Down}, false, "Edit1"},
+    {"Down on a letter walks", "StaticText5", {TKey::Down}, true, "Edit1"},
+    {"Up on a button walks back", "Button2", {TKey::Up}, true, "Edit5"},
+    {"Shift Enter on Calculate is left alone",
+     "Button2",
+     {TKey::Enter, TShiftState::Shift},
+     false,
+     "Button2"},
+    {"Ctrl Tab is left alone", "Edit1", {TKey::Tab, TShiftState::Control}, false, "Edit1"},
+    {"Alt Right on a button is left alone",
+     "Button2",
+     {TKey::Right, TShiftState::Alt},
+     false,
+     "Button2"},
 };
 
 using THandleKeyTest = TRowTest<TKeyRow>;
@@ -266,31 +279,29 @@ TEST_P(THintTest, DescribesUntilADescriptionIsSet) {
 
 INSTANTIATE_TEST_SUITE_P(Hint, THintTest, ::testing::ValuesIn(kHintRows), RowName<THintRow>);
 
-// The separator the system gives, and the one the layer reads from it.
+// The separator the system gives, which the layer reads as it is when told (whether it can
+// serve is the core's to judge), and not before.
 struct TSeparatorRow {
     std::string_view Name;
     std::string_view System;
-    std::string_view Read;
 };
 
 const TSeparatorRow kSeparatorRows[] = {
-    {"comma", ",", ","},
-    {"point", ".", "."},
-    {"one character of two bytes", "٫", "٫"},
-    {"one character of three bytes", "\u2396", "\u2396"},
-    {"none", "", "."},
-    {"two characters", ",,", "."},
-    {"a character and a mark", "\u066B\u0651", "."},
+    {"comma", ","},
+    {"one character of two bytes", "٫"},
+    {"none", ""},
+    {"two characters", ",,"},
 };
 
 using TSeparatorTest = TRowTest<TSeparatorRow>;
 
-TEST_P(TSeparatorTest, IsOneCharacterOrAPoint) {
+TEST_P(TSeparatorTest, IsReadWhenTheSystemSaysItChanged) {
     const TSeparatorRow& row = GetParam();
-    ChangeSeparator(row.System);
-    EXPECT_EQ(platform::DecimalSeparator(), row.Read);
-    Desktop().Separator = ",";
-    EXPECT_EQ(platform::DecimalSeparator(), row.Read) << "read again before the notice";
+    ChangeSeparator(".");
+    Desktop().Separator = row.System;
+    EXPECT_EQ(platform::DecimalSeparator(), ".") << "before the notice";
+    platform::Application->RegionalSettingsChanged();
+    EXPECT_EQ(platform::DecimalSeparator(), row.System);
 }
 
 INSTANTIATE_TEST_SUITE_P(Separator, TSeparatorTest, ::testing::ValuesIn(kSeparatorRows),
@@ -360,8 +371,11 @@ TEST_F(THeadlessWindowTest, ControlsAreAsDesigned) {
         EXPECT_EQ(native.Font().Name, "Tahoma");
         EXPECT_EQ(native.Font().Height, row.FontHeight);
         EXPECT_EQ(native.Font().Bold, row.Bold);
-        EXPECT_EQ(native.AutoSize(), row.AutoSize);
-        EXPECT_EQ(native.MaxLength(), row.Class == actions::TDesignedClass::Edit ? 4U : 0U);
+        EXPECT_EQ(control.AutoSize(), row.AutoSize);
+        EXPECT_EQ(native.Width(), row.Width) << "no caption is wider than its box";
+        if (const auto* entry = dynamic_cast<const platform::TEdit*>(&control)) {
+            EXPECT_EQ(entry->MaxLength(), 4);
+        }
         EXPECT_EQ(control.TabOrder(), row.TabOrder);
         EXPECT_EQ(control.TabStop(), row.TabStop());
         EXPECT_TRUE(native.Visible());
