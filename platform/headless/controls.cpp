@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/headless/native.h"
 
@@ -39,23 +40,22 @@ std::string Encoded(std::u32string_view text) {
     return encoded;
 }
 
-// Tahoma's advances in 1/2048 em, for the characters the window shows most; every other
-// character as a lowercase Cyrillic letter. Each glyph's advance is rounded to whole pixels,
-// as hinted text is drawn; bold is wider by a sixth.
+// Tahoma's advances in 1/2048 em of the characters the window shows most beside the digits
+// (1118); every other character is as wide as a lowercase Cyrillic letter.
+constexpr int kDigitAdvance = 1118;
+constexpr int kOtherAdvance = 1100;
+constexpr std::pair<char32_t, int> kAdvances[] = {
+    {U' ', 641}, {U',', 654}, {U'.', 654}, {U'%', 1937}, {U'-', 745}, {U'/', 786},
+};
+
+// Each glyph's advance rounded to whole pixels, as hinted text is drawn; bold is wider by a
+// sixth.
 int Advance(char32_t code, int pixels, bool bold) {
-    int units = 1100;
-    if (code >= U'0' && code <= U'9') {
-        units = 1118;
-    } else if (code == U' ') {
-        units = 641;
-    } else if (code == U',' || code == U'.') {
-        units = 654;
-    } else if (code == U'%') {
-        units = 1937;
-    } else if (code == U'-') {
-        units = 745;
-    } else if (code == U'/') {
-        units = 786;
+    int units = code >= U'0' && code <= U'9' ? kDigitAdvance : kOtherAdvance;
+    for (const auto& [character, advance] : kAdvances) {
+        if (character == code) {
+            units = advance;
+        }
     }
     if (bold) {
         units += units / 6;

@@ -184,7 +184,7 @@ void THeadlessForm::ResizeClient(int width, int height) {
 }
 
 bool THeadlessForm::InView(const THeadlessControl& control) const {
-    const TBounds& box = control.Bounds();
+    const TBounds box = control.Box();
     return box.Left >= scrollX_ && box.Top >= scrollY_ &&
            box.Left + box.Width <= scrollX_ + clientWidth_ &&
            box.Top + box.Height <= scrollY_ + clientHeight_;
@@ -202,7 +202,7 @@ void THeadlessForm::TakeFocus(THeadlessControl& control) {
 }
 
 void THeadlessForm::ScrollIntoView(const THeadlessControl& control) {
-    const TBounds& box = control.Bounds();
+    const TBounds box = control.Box();
     scrollX_ = std::min(scrollX_, box.Left);
     scrollX_ = std::max(scrollX_, box.Left + box.Width - clientWidth_);
     scrollY_ = std::min(scrollY_, box.Top);
@@ -215,8 +215,9 @@ void THeadlessForm::ClampScroll() {
     int right = 0;
     int bottom = 0;
     for (const THeadlessControl* control : controls_) {
-        right = std::max(right, control->Bounds().Left + control->Bounds().Width);
-        bottom = std::max(bottom, control->Bounds().Top + control->Bounds().Height);
+        const TBounds box = control->Box();
+        right = std::max(right, box.Left + box.Width);
+        bottom = std::max(bottom, box.Top + box.Height);
     }
     scrollX_ = std::clamp(scrollX_, 0, std::max(right - clientWidth_, 0));
     scrollY_ = std::clamp(scrollY_, 0, std::max(bottom - clientHeight_, 0));

@@ -67,6 +67,8 @@ public:
     /// Where the definition puts the control, and its width as the layer set it since.
     const TBounds& Bounds() const { return bounds_; }
     int Width() const { return width_; }
+    /// Where the control is now: its designed place with its width.
+    TBounds Box() const { return {bounds_.Left, bounds_.Top, width_, bounds_.Height}; }
     /// The font as the layer gave it: the control's own, or else the form's.
     const TFont& Font() const { return font_; }
     const std::string& Hint() const { return hint_; }
