@@ -153,7 +153,8 @@ void THeadlessForm::RightClick(THeadlessControl* control) {
 
 int THeadlessForm::PopupMenu(std::span<const std::string> items) {
     Desktop().Menus.emplace_back(items.begin(), items.end());
-    return Desktop().MenuChoice;
+    const auto chosen = std::find(items.begin(), items.end(), Desktop().MenuChoice);
+    return chosen != items.end() ? static_cast<int>(chosen - items.begin()) : -1;
 }
 
 void THeadlessForm::Type(std::string_view text) {

@@ -120,7 +120,7 @@ public:
                  std::span<TNativeControl* const> beneath) override;
     /// Recorded among the desktop's announcements.
     void Announce(std::string_view text) override;
-    /// Records the menu and gives the desktop's MenuChoice.
+    /// Records the menu and chooses the item captioned as the desktop's MenuChoice.
     int PopupMenu(std::span<const std::string> items) override;
 
     TForm& Form() const { return form_; }
@@ -178,14 +178,14 @@ struct TBoxShown {
 };
 
 /// What stands around the program: the user's regional settings, the clipboard, the boxes and
-/// menus shown (each closed at once, as soon as it is recorded, a menu with the item of
-/// MenuChoice chosen: -1 for none), the announcements, and what the platform saw go wrong.
+/// menus shown (each closed at once, as soon as it is recorded, a menu with the item captioned
+/// MenuChoice chosen, or none), the announcements, and what the platform saw go wrong.
 struct TDesktop {
     std::string Separator = ",";
     std::string Clipboard;
     std::vector<TBoxShown> Boxes;
     std::vector<std::vector<std::string>> Menus;
-    int MenuChoice = -1;
+    std::string MenuChoice;
     /// What assistive technology was asked to say, in order.
     std::vector<std::string> Announcements;
     /// Whatever the layer asked that no toolkit would do, one line each.

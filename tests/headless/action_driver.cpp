@@ -36,14 +36,17 @@ TKeyCode KeyCodeOf(actions::TKey key) {
         case TKey::End:
             return TKeyCode::End;
         case TKey::Delete:
+            return TKeyCode::Delete;
+        case TKey::C:
             break;
     }
-    return TKeyCode::Delete;
+    return TKeyCode::C;
 }
 
 TModifiers ModifiersOf(actions::TModifier modifier) {
     return {.Shift = modifier == actions::TModifier::Shift,
-            .Control = modifier == actions::TModifier::Control};
+            .Control = modifier == actions::TModifier::Control,
+            .Alt = modifier == actions::TModifier::Alt};
 }
 
 actions::TDialogSeen Seen(const platform::headless::TBoxShown& box) {
@@ -94,6 +97,20 @@ std::optional<actions::TDialogSeen> THeadlessActionDriver::PressKey(actions::TKe
 void THeadlessActionDriver::Type(std::string_view text) { Window().Type(text); }
 
 void THeadlessActionDriver::Paste(std::string_view text) { Window().Paste(text); }
+
+std::string THeadlessActionDriver::ClipboardText() { return Desktop().Clipboard; }
+
+// An entry keeps its own edit menu, which this platform does not draw: none to see there.
+std::optional<std::vector<std::string>> THeadlessActionDriver::ContextMenu(
+    std::string_view control, std::string_view choose) {
+    const std::size_t before = Desktop().Menus.size();
+    Desktop().MenuChoice = choose;
+    Window().RightClick(control.empty() ? nullptr : &Native(control));
+    if (Desktop().Menus.size() == before) {
+        return std::nullopt;
+    }
+    return Desktop().Menus.back();
+}
 
 void THeadlessActionDriver::Focus(std::string_view control) { Control(control).SetFocus(true); }
 

@@ -11,6 +11,10 @@ using platform::headless::Desktop;
 
 void THeadlessWindowTest::SetUp() {
     Desktop().Boxes.clear();
+    Desktop().Menus.clear();
+    Desktop().MenuChoice.clear();
+    Desktop().Announcements.clear();
+    Desktop().Clipboard.clear();
     Desktop().Faults.clear();
     ChangeSeparator(",");
     form_ = std::make_unique<TForm1>();

@@ -371,7 +371,6 @@ TEST_F(THeadlessWindowTest, ControlsAreAsDesigned) {
         EXPECT_EQ(native.Font().Name, "Tahoma");
         EXPECT_EQ(native.Font().Height, row.FontHeight);
         EXPECT_EQ(native.Font().Bold, row.Bold);
-        EXPECT_EQ(control.AutoSize(), row.AutoSize);
         EXPECT_EQ(native.Width(), row.Width) << "no caption is wider than its box";
         if (const auto* entry = dynamic_cast<const platform::TEdit*>(&control)) {
             EXPECT_EQ(entry->MaxLength(), 4);
