@@ -1,11 +1,13 @@
 #pragma once
 
 // The in-memory platform, for tests only: no toolkit, no screen, no event loop. It keeps what
-// the layer told it (texts, hints, descriptions, visibility, the focus, the boxes shown) and
-// does with the input a test gives it only what a desktop's standard controls do themselves:
-// an entry's caret, selection and limit, Space on a button, the focus a click gives, a
-// focused control scrolled into view. Every rule of the layer's stays the layer's, so a test
-// on this platform sees the layer's decisions and nothing that a toolkit decided for it.
+// the layer told it (texts, widths, hints, descriptions, visibility, the focus, the boxes,
+// menus and announcements, the clipboard) and does with the input a test gives it only what a
+// desktop's standard controls do themselves: an entry's caret, selection and clipboard keys
+// (each change of its text handed to the layer to fit), Space on a button, the focus a click
+// gives, a focused control scrolled into view, text measured with Tahoma's advances. Every
+// key goes to the layer first. Every rule stays the layer's, so a test on this platform sees
+// the layer's decisions and nothing that a toolkit decided for it.
 
 #include <string>
 #include <string_view>
