@@ -11,7 +11,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Browser } = require('../tests/web/chromium.js');
+const { Browser } = require('../scripts/web/chromium.js');
 const { serve } = require('../scripts/serve-web');
 
 const PAINT_TIMEOUT_MS = 20000;

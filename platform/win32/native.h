@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,5 +121,11 @@ inline HWND HandleOf(const TControl& control) { return NativeOf(control).Handle;
 inline HWND HandleOf(const TForm& form) { return NativeOf(form).Window; }
 /// The layer's control behind a child window of a form, or null for any other window.
 TWin32Control* NativeOfHandle(HWND window);
+
+/// UTF-8 to UTF-16 and back, for every text that crosses the Windows API.
+std::wstring Wide(std::string_view text);
+std::string Utf8(std::wstring_view text);
+/// A window's text or caption.
+std::wstring WindowText(HWND window);
 
 }  // namespace platform

@@ -17,17 +17,12 @@
 
 namespace platform {
 
-/// UTF-8 to UTF-16 and back, for every text that crosses the Windows API.
-std::wstring Wide(std::string_view text);
-std::string Utf8(std::wstring_view text);
 /// Text for an API that stops at the first NUL: each NUL shows as U+2400.
 std::wstring WideForDisplay(std::string_view text);
 /// The text's box in `font` when word-wrapped at `width`, or its one line's size for 0.
 SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width);
 /// Throws the thread's last Windows error, naming the call that failed.
 [[noreturn]] void ThrowLastError(const char* what);
-/// A window's text or caption.
-std::wstring WindowText(HWND window);
 /// Characters (code points) of a UTF-16 text; a lone surrogate counts as one.
 int CharacterCount(std::wstring_view text);
 

@@ -109,6 +109,42 @@ void CheckTabOrder(TActionDriver& driver, TReport& report, const TTabRow& row) {
     }
 }
 
+constexpr std::string_view kFocusHandedOn =
+    "the form window hands the focus on to a control as soon as it gets it";
+
+// With no control focused, Tab starts at the first visible tab stop and Shift+Tab at the
+// last; an arrow key, which walks only from a button or a static text, moves nothing.
+struct TNoFocusRow {
+    std::string_view Name;
+    std::vector<std::string_view> Hidden;
+    TKey Key;
+    TModifier Modifier;
+    std::string_view To;
+    std::string_view SkippedOn = "win32";
+    std::string_view Why = kFocusHandedOn;
+};
+
+const std::vector<TNoFocusRow>& NoFocusRows() {
+    static const std::vector<TNoFocusRow> rows{
+        {"Tab", {}, TKey::Tab, TModifier::None, "Edit1"},
+        {"Shift+Tab", {}, TKey::Tab, TModifier::Shift, "Button3"},
+        {"Tab past a hidden first entry", {"Edit1"}, TKey::Tab, TModifier::None, "Button1"},
+        {"Shift+Tab past a hidden Reset", {"Button3"}, TKey::Tab, TModifier::Shift, "Button2"},
+        {"Right", {}, TKey::Right, TModifier::None, ""},
+    };
+    return rows;
+}
+
+void CheckFromNoFocus(TActionDriver& driver, TReport& report, const TNoFocusRow& row) {
+    for (const std::string_view control : row.Hidden) {
+        driver.SetVisible(control, false);
+    }
+    driver.Unfocus();
+    ExpectFocus(driver, report, "before the key", "");
+    report.ExpectNoDialog(driver.PressKey(row.Key, row.Modifier));
+    ExpectFocus(driver, report, "after the key", row.To);
+}
+
 // Arrow keys on a button or a static text walk every visible control in tab order.
 struct TArrowRow {
     std::string_view Name;
@@ -358,6 +394,7 @@ std::vector<TActionTest> KeyboardTests() {
     tests.push_back(MakeTest("focus: a click on a static text leaves it", CheckClickOnStaticTexts));
     AddRowTests(tests, "tab order", TabRows(), CheckTabOrder);
     AddRowTests(tests, "arrows", kArrowRows, CheckArrow);
+    AddRowTests(tests, "from no focus", NoFocusRows(), CheckFromNoFocus);
     AddRowTests(tests, "arrows in an entry", CaretRows(), CheckCaret);
     AddRowTests(tests, "keys: Enter in an entry", kEnterRows, CheckEnterInEntry);
     tests.push_back(

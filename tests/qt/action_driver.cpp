@@ -252,6 +252,12 @@ void TQtActionDriver::Focus(std::string_view control) {
     }
 }
 
+void TQtActionDriver::Unfocus() {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+}
+
 std::string TQtActionDriver::Focused() { return FocusedControl(Form()).toStdString(); }
 
 void TQtActionDriver::SetVisible(std::string_view control, bool visible) {

@@ -4,7 +4,7 @@
 // separated by U+001F; lists in an answer are too.
 'use strict';
 
-const { Site } = require('./session.js');
+const { Site } = require('../../scripts/web/session.js');
 
 const FIELD = '\u001f';
 // The languages whose decimal sign is each separator the cases use; others are given to the
@@ -126,6 +126,9 @@ const OPERATIONS = {
   },
   async focus(name) {
     await user.evaluate(`Page.focus(Number(${node(name)}.dataset.control))`);
+  },
+  async unfocus() {
+    await user.evaluate('document.activeElement && document.activeElement.blur()');
   },
   focused: () => user.evaluate(
     "document.activeElement && document.activeElement.dataset.control ? document.activeElement.id : ''"),

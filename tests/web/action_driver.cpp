@@ -163,6 +163,7 @@ std::optional<std::vector<std::string>> TWebActionDriver::ContextMenu(std::strin
 }
 
 void TWebActionDriver::Focus(std::string_view control) { Call({"focus", control}); }
+void TWebActionDriver::Unfocus() { Call({"unfocus"}); }
 std::string TWebActionDriver::Focused() { return Call({"focused"}); }
 
 void TWebActionDriver::SetVisible(std::string_view control, bool visible) {

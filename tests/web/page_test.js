@@ -2,36 +2,32 @@
 // form as designed read back from the DOM, the accessibility tree, the boxes as modal
 // dialogs, what entries accept by every way text arrives, the separator of the browser's
 // language, the end of the program, the offline reload, the page's safety, 200% zoom and a
-// dark colour scheme. Run with `node --test`; EC_SITE names the site (build-web/site).
+// dark colour scheme. Run with `node --test`; EC_SITE names the site (build-web/site) and
+// EC_DESIGN the designed controls (build-web/tests/web/design.json).
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const test = require('node:test');
-const { Site } = require('./session.js');
+const { Site } = require('../../scripts/web/session.js');
 
 const TITLE = 'Элементный состав';
 const ELEMENTS = [['C', 'Углерод'], ['H', 'Водород'], ['O', 'Кислород'], ['N', 'Азот'], ['S', 'Сера']];
 
+// The designed controls of tests/actions/design.h, which the build writes as JSON (EC_DESIGN):
 // name, left, top, width, height, CSS font size and weight; AutoSize boxes at least as wide.
-const CONTROLS = [
-  ['Label1', 249, 100, 90, 20, 13, 400], ['Label2', 40, 60, 55, 20, 13, 400],
-  ['Label3', 130, 60, 55, 20, 13, 400], ['Label4', 220, 60, 55, 20, 13, 400],
-  ['Label5', 310, 60, 55, 20, 13, 400], ['Label6', 400, 60, 55, 20, 13, 400],
-  ['StaticText1', 20, 21, 12, 20, 13, 700], ['StaticText2', 110, 21, 13, 20, 13, 700],
-  ['StaticText3', 200, 21, 13, 20, 13, 700], ['StaticText4', 290, 21, 12, 20, 13, 700],
-  ['StaticText5', 380, 21, 12, 20, 13, 700], ['Edit1', 40, 20, 50, 20, 13, 400],
-  ['Button1', 380, 140, 75, 25, 11, 400], ['Edit2', 130, 20, 50, 20, 13, 400],
-  ['Edit3', 220, 20, 50, 20, 13, 400], ['Edit4', 310, 20, 50, 20, 13, 400],
-  ['Edit5', 400, 20, 50, 20, 13, 400], ['Button2', 40, 140, 75, 25, 11, 400],
-  ['StaticText6', 139, 100, 110, 20, 13, 400], ['Button3', 210, 140, 75, 25, 11, 400],
-];
+const DESIGN = JSON.parse(fs.readFileSync(process.env.EC_DESIGN
+  || path.join(__dirname, '../../build-web/tests/web/design.json'), 'utf8'));
+const CONTROLS = DESIGN.map((control) => [control.name, control.left, control.top, control.width,
+  control.height, -control.fontHeight, control.bold ? 700 : 400]);
 // Row by row, each from the left: the letters and entries, the fractions, the molar mass, the
 // buttons.
 const READING_ORDER = [
   'StaticText1', 'Edit1', 'StaticText2', 'Edit2', 'StaticText3', 'Edit3', 'StaticText4', 'Edit4', 'StaticText5', 'Edit5',
   'Label2', 'Label3', 'Label4', 'Label5', 'Label6', 'StaticText6', 'Label1', 'Button2', 'Button3', 'Button1',
 ];
-const AUTO_SIZE = new Set(['StaticText1', 'StaticText2', 'StaticText3', 'StaticText4', 'StaticText5']);
+const AUTO_SIZE = new Set(DESIGN.filter((control) => control.autoSize).map((control) => control.name));
 
 async function enter(user, entry, text) {
   await user.click(`#${entry}`);

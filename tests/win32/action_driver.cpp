@@ -238,6 +238,12 @@ void TWin32ActionDriver::Focus(std::string_view control) {
     }
 }
 
+// The form window takes the focus; it hands it on to a control as it gets it.
+void TWin32ActionDriver::Unfocus() {
+    SetFocus(Window());
+    Pump();
+}
+
 std::string TWin32ActionDriver::Focused() { return FocusedControl(); }
 
 void TWin32ActionDriver::SetVisible(std::string_view control, bool visible) {

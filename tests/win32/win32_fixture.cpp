@@ -75,38 +75,9 @@ std::string Describe(const TDialog& dialog) {
 
 }  // namespace
 
-std::wstring Wide(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    wide.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), size)));
-    return wide;
-}
-
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    std::string narrow(static_cast<std::size_t>(size) * 3, '\0');
-    narrow.resize(static_cast<std::size_t>(WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), size, narrow.data(), size * 3, nullptr, nullptr)));
-    return narrow;
-}
-
 std::wstring ClassOf(HWND window) {
     wchar_t name[256];
     return {name, static_cast<std::size_t>(GetClassNameW(window, name, 256))};
-}
-
-std::wstring TextOf(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 RECT PlaceInParent(HWND window) {

@@ -15,15 +15,17 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/win32/native.h"
 #include "ui/Unit1.h"
 
 namespace win32_test {
 
-std::wstring Wide(std::string_view text);
-std::string Utf8(std::wstring_view text);
+// The layer's own conversions and window text.
+using platform::Utf8;
+using platform::Wide;
+inline std::wstring TextOf(HWND window) { return platform::WindowText(window); }
 
 std::wstring ClassOf(HWND window);
-std::wstring TextOf(HWND window);
 /// The window's place relative to the client area of its parent, in device pixels.
 RECT PlaceInParent(HWND window);
 /// A logical (96 dpi) length at the DPI of the window.

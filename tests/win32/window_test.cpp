@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/win32/native.h"
+#include "tests/actions/design.h"
 
 namespace win32_test {
 namespace {
@@ -33,40 +34,19 @@ std::pair<DWORD, DWORD> Selection(HWND edit) {
 
 constexpr std::wstring_view kTitle = L"Элементный состав";
 
-struct TControlRow {
-    const char* Name;
-    const wchar_t* Class;
-    RECT Place;  ///< left, top, right, bottom at 96 dpi, in the form's client area
-    const wchar_t* Text;
-    int FontHeight;
-    bool Bold;
-    bool TabStop;
-};
-
-// clang-format off
-constexpr TControlRow kControls[] = {
-    {"Label1", L"Static", {249, 100, 339, 120}, L"", -13, false, false},
-    {"Label2", L"Static", {40, 60, 95, 80}, L"", -13, false, false},
-    {"Label3", L"Static", {130, 60, 185, 80}, L"", -13, false, false},
-    {"Label4", L"Static", {220, 60, 275, 80}, L"", -13, false, false},
-    {"Label5", L"Static", {310, 60, 365, 80}, L"", -13, false, false},
-    {"Label6", L"Static", {400, 60, 455, 80}, L"", -13, false, false},
-    {"StaticText1", L"Static", {20, 21, 32, 41}, L"C", -13, true, false},
-    {"StaticText2", L"Static", {110, 21, 123, 41}, L"H", -13, true, false},
-    {"StaticText3", L"Static", {200, 21, 213, 41}, L"O", -13, true, false},
-    {"StaticText4", L"Static", {290, 21, 302, 41}, L"N", -13, true, false},
-    {"StaticText5", L"Static", {380, 21, 392, 41}, L"S", -13, true, false},
-    {"Edit1", L"Edit", {40, 20, 90, 40}, L"0", -13, false, true},
-    {"Button1", L"Button", {380, 140, 455, 165}, L"Выход", -11, false, true},
-    {"Edit2", L"Edit", {130, 20, 180, 40}, L"0", -13, false, true},
-    {"Edit3", L"Edit", {220, 20, 270, 40}, L"0", -13, false, true},
-    {"Edit4", L"Edit", {310, 20, 360, 40}, L"0", -13, false, true},
-    {"Edit5", L"Edit", {400, 20, 450, 40}, L"0", -13, false, true},
-    {"Button2", L"Button", {40, 140, 115, 165}, L"Расчёт", -11, false, true},
-    {"StaticText6", L"Static", {139, 100, 249, 120}, L"Молярная масса соединения", -13, false, false},
-    {"Button3", L"Button", {210, 140, 285, 165}, L"Сброс", -11, false, true},
-};
-// clang-format on
+// The Windows class of each designed class: labels and static texts are both Static.
+std::wstring_view NativeClassOf(actions::TDesignedClass designed) {
+    switch (designed) {
+        case actions::TDesignedClass::Label:
+        case actions::TDesignedClass::StaticText:
+            return L"Static";
+        case actions::TDesignedClass::Edit:
+            return L"Edit";
+        case actions::TDesignedClass::Button:
+            break;
+    }
+    return L"Button";
+}
 
 std::wstring FaceOf(HFONT font) {
     HDC screen = GetDC(nullptr);
@@ -79,21 +59,21 @@ std::wstring FaceOf(HFONT font) {
 }
 
 TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
-    ASSERT_EQ(Form().Controls().size(), std::size(kControls));
-    for (std::size_t index = 0; index < std::size(kControls); ++index) {
-        const TControlRow& row = kControls[index];
+    ASSERT_EQ(Form().Controls().size(), actions::kDesignedControls.size());
+    for (std::size_t index = 0; index < actions::kDesignedControls.size(); ++index) {
+        const actions::TDesignedControl& row = actions::kDesignedControls[index];
         const platform::TControl& control = *Form().Controls()[index];
         SCOPED_TRACE(row.Name);
         ASSERT_EQ(control.Name(), row.Name);
         const HWND window = Handle(control);
         EXPECT_EQ(GetParent(window), Window());
-        EXPECT_EQ(ClassOf(window), row.Class);
+        EXPECT_EQ(ClassOf(window), NativeClassOf(row.Class));
         const RECT place = PlaceInParent(window);
-        EXPECT_EQ(place.left, Scaled(row.Place.left, window));
-        EXPECT_EQ(place.top, Scaled(row.Place.top, window));
-        EXPECT_EQ(place.right, Scaled(row.Place.right, window));
-        EXPECT_EQ(place.bottom, Scaled(row.Place.bottom, window));
-        EXPECT_EQ(TextOf(window), row.Text);
+        EXPECT_EQ(place.left, Scaled(row.Left, window));
+        EXPECT_EQ(place.top, Scaled(row.Top, window));
+        EXPECT_EQ(place.right, Scaled(row.Left + row.Width, window));
+        EXPECT_EQ(place.bottom, Scaled(row.Top + row.Height, window));
+        EXPECT_EQ(TextOf(window), Wide(row.Text));
         EXPECT_TRUE(IsWindowVisible(window));
 
         const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
@@ -106,7 +86,7 @@ TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
         EXPECT_EQ(logical.lfCharSet, DEFAULT_CHARSET);
 
         const LONG style = GetWindowLongW(window, GWL_STYLE);
-        EXPECT_EQ((style & WS_TABSTOP) != 0, row.TabStop);
+        EXPECT_EQ((style & WS_TABSTOP) != 0, row.TabStop());
         EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL), 0);
         if (ClassOf(window) == L"Button") {
             EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON) << "no button is the default";
@@ -465,7 +445,8 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         EXPECT_EQ(box.Buttons.size(), 1u);
         EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
-        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "a failed calculation changed the window";
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"")
+            << "a failed calculation changed the window";
     }
 }
 
@@ -634,6 +615,24 @@ std::vector<COLORREF> ShownPixels(HWND window, const RECT& place) {
 
 COLORREF ShownPixel(HWND window, int x, int y) {
     return ShownPixels(window, RECT{x, y, x + 1, y + 1}).front();
+}
+
+// The form window hands the focus it gets on to the first tab stop still shown (a window
+// never left has none to give back), and keeps it when none is shown.
+TEST_F(TWindowTest, FormHandsItsFocusToTheFirstShownTabStop) {
+    platform::TControl* const tabOrder[] = {Form().Edit1,   Form().Button1, Form().Edit2,
+                                            Form().Edit3,   Form().Edit4,   Form().Edit5,
+                                            Form().Button2, Form().Button3};
+    for (std::size_t hidden = 0; hidden <= std::size(tabOrder); ++hidden) {
+        SetFocus(Window());
+        Pump();
+        EXPECT_EQ(FocusedControl(), hidden < std::size(tabOrder) ? tabOrder[hidden]->Name() : "")
+            << hidden << " tab stops hidden";
+        if (hidden < std::size(tabOrder)) {
+            tabOrder[hidden]->SetVisible(false);
+            Pump();
+        }
+    }
 }
 
 // Enter presses the focused button, so it alone has the default button's border, drawn.

@@ -6,7 +6,7 @@
 
 const path = require('node:path');
 const { Browser } = require('./chromium.js');
-const { serve } = require('../../scripts/serve-web');
+const { serve } = require('../serve-web');
 
 const SITE = process.env.EC_SITE || path.join(__dirname, '../../build-web/site');
 
