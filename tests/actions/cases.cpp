@@ -13,19 +13,6 @@ namespace actions {
 
 namespace {
 
-// A row with a dialog expects the window unchanged; one without, the results shown. Entries
-// and fractions are C|H|O|N|S; the fractions and the molar mass without their suffixes;
-// Hidden names the letters of the columns Calculate hides.
-struct TCalculateRow {
-    std::string_view Name;
-    std::string_view Separator;
-    std::string_view Entries;
-    std::string_view Dialog;
-    std::string_view MolarMass = "";
-    std::string_view Fractions = "";
-    std::string_view Hidden = "";
-};
-
 constexpr std::string_view kInvalidOp = "Invalid floating point operation.";
 
 constexpr TCalculateRow kCalculateRows[] = {
@@ -65,6 +52,12 @@ constexpr TCalculateRow kCalculateRows[] = {
     {"open isolate closed in its quotes", ",", "\u206712|0|0|0|0",
      "'\u2068\u206712\u2069\u2069' is not a valid floating point value."},
 };
+
+}  // namespace
+
+std::span<const TCalculateRow> CalculateRows() { return kCalculateRows; }
+
+namespace {
 
 // As a user would: only entries that differ are touched, an empty one is cleared.
 void SetEntry(TActionDriver& driver, TReport& report, std::string_view entry,

@@ -1,0 +1,275 @@
+#include "calc/formula.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace calc {
+
+namespace {
+
+constexpr int MaxDecimals = 18;
+
+// An exact non-negative decimal, units x 10^-decimals; nullopt from an operation means
+// that the result does not fit.
+struct TDecimal {
+    std::uint64_t Units = 0;
+    int Decimals = 0;
+};
+
+constexpr TDecimal One{1, 0};
+
+std::optional<std::uint64_t> TimesPowerOfTen(std::uint64_t units, int power) {
+    for (; power > 0; --power) {
+        if (__builtin_mul_overflow(units, std::uint64_t{10}, &units)) return std::nullopt;
+    }
+    return units;
+}
+
+TDecimal WithoutTrailingZeros(TDecimal value) {
+    while (value.Decimals > 0 && value.Units % 10 == 0) {
+        value.Units /= 10;
+        --value.Decimals;
+    }
+    return value;
+}
+
+std::optional<TDecimal> Sum(TDecimal a, TDecimal b) {
+    const int decimals = std::max(a.Decimals, b.Decimals);
+    const auto left = TimesPowerOfTen(a.Units, decimals - a.Decimals);
+    const auto right = TimesPowerOfTen(b.Units, decimals - b.Decimals);
+    std::uint64_t units = 0;
+    if (!left || !right || __builtin_add_overflow(*left, *right, &units)) return std::nullopt;
+    return WithoutTrailingZeros({units, decimals});
+}
+
+std::optional<TDecimal> Product(TDecimal a, TDecimal b) {
+    TDecimal product{0, a.Decimals + b.Decimals};
+    if (__builtin_mul_overflow(a.Units, b.Units, &product.Units)) return std::nullopt;
+    product = WithoutTrailingZeros(product);
+    if (product.Decimals > MaxDecimals) return std::nullopt;
+    return product;
+}
+
+std::string DecimalText(TDecimal value) {
+    std::string digits = std::to_string(value.Units);
+    const auto decimals = static_cast<std::size_t>(value.Decimals);
+    if (decimals == 0) return digits;
+    if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+    digits.insert(digits.size() - decimals, 1, '.');
+    return digits;
+}
+
+using TTotals = std::array<TDecimal, ElementCount>;
+
+// What one bracket or one hydrate part holds so far.
+struct TGroup {
+    TTotals Totals{};
+    bool Empty = true;
+    std::size_t Opened = 0;  // byte offset of the bracket
+    char Bracket = 0;        // '(' or '[', 0 for a part
+};
+
+constexpr std::string_view kHydrateDots[] = {"\u00B7", "*"};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+
+class TFormulaReader {
+public:
+    explicit TFormulaReader(std::string_view formula) : formula_(formula) {}
+
+    std::array<std::string, ElementCount> Read() {
+        TTotals totals{};
+        do {
+            SkipSpaces();
+            const std::size_t partStart = at_;
+            const TDecimal multiplier = ReadCount().value_or(One);
+            const TGroup part = ReadPart(partStart);
+            for (std::size_t i = 0; i < ElementCount; ++i) {
+                totals[i] =
+                    Checked(Sum(totals[i], Checked(Product(part.Totals[i], multiplier), partStart)),
+                            partStart);
+            }
+        } while (SkipHydrateDot());
+        std::array<std::string, ElementCount> texts;
+        for (std::size_t i = 0; i < ElementCount; ++i) {
+            texts[i] = named_[i] ? DecimalText(totals[i]) : "0";
+        }
+        return texts;
+    }
+
+private:
+    // Elements and brackets up to a hydrate dot or the end.
+    TGroup ReadPart(std::size_t partStart) {
+        std::vector<TGroup> groups(1);
+        for (SkipSpaces(); at_ < formula_.size() && !AtHydrateDot(); SkipSpaces()) {
+            const std::size_t start = at_;
+            const char c = formula_[at_];
+            if (c == '(' || c == '[') {
+                ++at_;
+                groups.push_back({TTotals{}, true, start, c});
+            } else if (c == ')' || c == ']') {
+                ++at_;
+                const TGroup closed = CloseGroup(groups, start, c);
+                AddTo(groups.back(), closed.Totals, ReadCount().value_or(One), start);
+            } else if (IsUpper(c)) {
+                const std::size_t element = ReadElement();
+                TTotals one{};
+                one[element] = One;
+                named_[element] = true;
+                AddTo(groups.back(), one, ReadCount().value_or(One), start);
+            } else {
+                Refuse(start);
+            }
+        }
+        if (groups.size() > 1) {
+            Fail("Скобка «" + std::string(1, groups.back().Bracket) + "» в позиции " +
+                 Place(groups.back().Opened) + " не закрыта.");
+        }
+        if (groups.back().Empty) EmptyPart(partStart);
+        return groups.back();
+    }
+
+    TGroup CloseGroup(std::vector<TGroup>& groups, std::size_t at, char bracket) {
+        const std::string shown(1, bracket);
+        if (groups.size() == 1) {
+            Fail("Скобка «" + shown + "» в позиции " + Place(at) + " не открыта.");
+        }
+        TGroup closed = groups.back();
+        groups.pop_back();
+        if ((closed.Bracket == '(') != (bracket == ')')) {
+            Fail("Скобка «" + shown + "» в позиции " + Place(at) + " не закрывает «" +
+                 std::string(1, closed.Bracket) + "» из позиции " + Place(closed.Opened) + ".");
+        }
+        if (closed.Empty) Fail("Пустые скобки в позиции " + Place(closed.Opened) + ".");
+        return closed;
+    }
+
+    void AddTo(TGroup& group, const TTotals& totals, TDecimal count, std::size_t at) {
+        for (std::size_t i = 0; i < ElementCount; ++i) {
+            group.Totals[i] =
+                Checked(Sum(group.Totals[i], Checked(Product(totals[i], count), at)), at);
+        }
+        group.Empty = false;
+    }
+
+    // The table index of the symbol at at_: a capital and the small letters after it.
+    std::size_t ReadElement() {
+        const std::size_t start = at_;
+        ++at_;
+        while (at_ < formula_.size() && IsLower(formula_[at_])) ++at_;
+        const std::string_view symbol = formula_.substr(start, at_ - start);
+        for (std::size_t i = 0; i < ElementCount; ++i) {
+            if (ElementTable[i].Symbol == symbol) return i;
+        }
+        Fail("Элемент " + std::string(symbol) + " в позиции " + Place(start) +
+             " не поддерживается: в формуле могут быть только C, H, O, N и S.");
+    }
+
+    // Digits with an optional decimal part, or nothing when no digit comes next.
+    std::optional<TDecimal> ReadCount() {
+        SkipSpaces();
+        if (at_ == formula_.size() || !IsDigit(formula_[at_])) return std::nullopt;
+        const std::size_t start = at_;
+        TDecimal count;
+        const auto readDigits = [&](bool decimals) {
+            for (; at_ < formula_.size() && IsDigit(formula_[at_]); ++at_) {
+                if (decimals && ++count.Decimals > MaxDecimals) TooLarge(start);
+                const auto units = TimesPowerOfTen(count.Units, 1);
+                if (!units || __builtin_add_overflow(*units, formula_[at_] - '0', &count.Units)) {
+                    TooLarge(start);
+                }
+            }
+        };
+        readDigits(false);
+        if (at_ < formula_.size() && (formula_[at_] == '.' || formula_[at_] == ',')) {
+            const std::size_t mark = at_++;
+            if (at_ == formula_.size() || !IsDigit(formula_[at_])) {
+                Fail("После десятичного знака в позиции " + Place(mark) + " нет цифр.");
+            }
+            readDigits(true);
+        }
+        return WithoutTrailingZeros(count);
+    }
+
+    bool AtHydrateDot() const {
+        return std::any_of(
+            std::begin(kHydrateDots), std::end(kHydrateDots),
+            [this](std::string_view dot) { return formula_.substr(at_).starts_with(dot); });
+    }
+
+    bool SkipHydrateDot() {
+        for (const std::string_view dot : kHydrateDots) {
+            if (formula_.substr(at_).starts_with(dot)) {
+                at_ += dot.size();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void SkipSpaces() {
+        while (at_ < formula_.size() && formula_[at_] == ' ') ++at_;
+    }
+
+    [[noreturn]] void Refuse(std::size_t at) {
+        const char c = formula_[at];
+        if (IsDigit(c)) {
+            Fail("Число в позиции " + Place(at) + " не относится ни к элементу, ни к скобке.");
+        }
+        if (IsLower(c)) {
+            Fail("«" + std::string(1, c) + "» в позиции " + Place(at) +
+                 ": обозначение элемента начинается с заглавной буквы.");
+        }
+        Fail("Недопустимый знак «" + std::string(Character(at)) + "» в позиции " + Place(at) + ".");
+    }
+
+    [[noreturn]] void EmptyPart(std::size_t start) {
+        if (formula_.find_first_not_of(' ') == std::string_view::npos) Fail("Пустая формула.");
+        Fail("Нет части формулы в позиции " + Place(std::min(start, formula_.size())) + ".");
+    }
+
+    TDecimal Checked(std::optional<TDecimal> value, std::size_t at) {
+        if (!value) TooLarge(at);
+        return *value;
+    }
+
+    [[noreturn]] void TooLarge(std::size_t at) {
+        Fail("Число атомов в позиции " + Place(at) + " слишком велико или слишком дробно.");
+    }
+
+    [[noreturn]] static void Fail(std::string message) { throw EFormulaError(std::move(message)); }
+
+    // The character position from 1 of a byte offset: continuation bytes start nothing.
+    std::string Place(std::size_t at) const {
+        const auto characters = std::count_if(formula_.begin(), formula_.begin() + at, [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        return std::to_string(characters + 1);
+    }
+
+    // The whole UTF-8 character at a byte offset, to quote it.
+    std::string_view Character(std::size_t at) const {
+        std::size_t end = at + 1;
+        while (end < formula_.size() &&
+               (static_cast<unsigned char>(formula_[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        return formula_.substr(at, end - at);
+    }
+
+    std::string_view formula_;
+    std::size_t at_ = 0;
+    std::array<bool, ElementCount> named_{};
+};
+
+}  // namespace
+
+std::array<std::string, ElementCount> FormulaCounts(std::string_view formula) {
+    return TFormulaReader(formula).Read();
+}
+
+}  // namespace calc
