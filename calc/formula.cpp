@@ -102,44 +102,49 @@ public:
     }
 
 private:
-    // Elements and brackets up to a hydrate dot or the end.
+    // Elements and brackets up to a hydrate dot or the end. Only brackets take room: the
+    // open ones are a stack above the part itself.
     TGroup ReadPart(std::size_t partStart) {
-        std::vector<TGroup> groups(1);
+        TGroup part;
+        open_.clear();
+        const auto innermost = [&]() -> TGroup& { return open_.empty() ? part : open_.back(); };
         for (SkipSpaces(); at_ < formula_.size() && !AtHydrateDot(); SkipSpaces()) {
             const std::size_t start = at_;
             const char c = formula_[at_];
             if (c == '(' || c == '[') {
                 ++at_;
-                groups.push_back({TTotals{}, true, start, c});
+                open_.push_back({TTotals{}, true, start, c});
             } else if (c == ')' || c == ']') {
                 ++at_;
-                const TGroup closed = CloseGroup(groups, start, c);
-                AddTo(groups.back(), closed.Totals, ReadCount().value_or(One), start);
+                const TGroup closed = CloseGroup(start, c);
+                const TDecimal count = ReadCount().value_or(One);
+                TGroup& group = innermost();
+                for (std::size_t i = 0; i < ElementCount; ++i) {
+                    AddTo(group, i, Checked(Product(closed.Totals[i], count), start), start);
+                }
             } else if (IsUpper(c)) {
                 const std::size_t element = ReadElement();
-                TTotals one{};
-                one[element] = One;
                 named_[element] = true;
-                AddTo(groups.back(), one, ReadCount().value_or(One), start);
+                AddTo(innermost(), element, ReadCount().value_or(One), start);
             } else {
                 Refuse(start);
             }
         }
-        if (groups.size() > 1) {
-            Fail("Скобка «" + std::string(1, groups.back().Bracket) + "» в позиции " +
-                 Place(groups.back().Opened) + " не закрыта.");
+        if (!open_.empty()) {
+            Fail("Скобка «" + std::string(1, open_.back().Bracket) + "» в позиции " +
+                 Place(open_.back().Opened) + " не закрыта.");
         }
-        if (groups.back().Empty) EmptyPart(partStart);
-        return groups.back();
+        if (part.Empty) EmptyPart(partStart);
+        return part;
     }
 
-    TGroup CloseGroup(std::vector<TGroup>& groups, std::size_t at, char bracket) {
+    TGroup CloseGroup(std::size_t at, char bracket) {
         const std::string shown(1, bracket);
-        if (groups.size() == 1) {
+        if (open_.empty()) {
             Fail("Скобка «" + shown + "» в позиции " + Place(at) + " не открыта.");
         }
-        TGroup closed = groups.back();
-        groups.pop_back();
+        TGroup closed = open_.back();
+        open_.pop_back();
         if ((closed.Bracket == '(') != (bracket == ')')) {
             Fail("Скобка «" + shown + "» в позиции " + Place(at) + " не закрывает «" +
                  std::string(1, closed.Bracket) + "» из позиции " + Place(closed.Opened) + ".");
@@ -148,11 +153,8 @@ private:
         return closed;
     }
 
-    void AddTo(TGroup& group, const TTotals& totals, TDecimal count, std::size_t at) {
-        for (std::size_t i = 0; i < ElementCount; ++i) {
-            group.Totals[i] =
-                Checked(Sum(group.Totals[i], Checked(Product(totals[i], count), at)), at);
-        }
+    void AddTo(TGroup& group, std::size_t element, TDecimal count, std::size_t at) {
+        group.Totals[element] = Checked(Sum(group.Totals[element], count), at);
         group.Empty = false;
     }
 
@@ -264,6 +266,7 @@ private:
     std::string_view formula_;
     std::size_t at_ = 0;
     std::array<bool, ElementCount> named_{};
+    std::vector<TGroup> open_;
 };
 
 }  // namespace

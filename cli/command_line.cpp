@@ -276,7 +276,7 @@ int RunOne(const TOptions& options, const TReportSettings& settings, TSystem& sy
             if (options.Entries[i]) row.Compound.Entries[i] = *options.Entries[i];
         }
     }
-    row.Result = Calculate(row.Compound, settings.Separator, settings.Weights);
+    Calculate(row.Compound, settings.Separator, settings.Weights, row.Result);
     TReport report(settings, system.Out());
     report.Begin();
     if (!row.Result.Calculated()) {
@@ -293,35 +293,38 @@ int RunOne(const TOptions& options, const TReportSettings& settings, TSystem& sy
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// One compound of a line: a formula or five counts, after an optional name.
-TRow ReadRow(std::size_t number, std::string_view line) {
-    TRow row;
+constexpr std::size_t kMostFields = calc::ElementCount + 2;
+
+// One compound of a line into `row`: a formula or five counts, after an optional name. The
+// row's texts are written over, so their room serves the next line.
+void ReadRow(std::size_t number, std::string_view line, TRow& row) {
     row.Line = number;
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
+    row.Result.Error.clear();
+    std::array<std::string_view, kMostFields> fields;
+    std::size_t count = 0;
+    for (std::size_t start = 0; count < kMostFields;) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == line.npos ? line.npos : tab - start));
+        fields[count++] = line.substr(start, tab == line.npos ? line.npos : tab - start);
         if (tab == line.npos) break;
         start = tab + 1;
     }
-    std::size_t first = 0;
-    if (fields.size() == 2 || fields.size() == calc::ElementCount + 1) {
-        row.Name = fields[0];
-        first = 1;
-    }
-    if (fields.size() - first == 1) {
-        row.Compound.Formula = std::string(fields[first]);
-    } else if (fields.size() - first == calc::ElementCount) {
+    const bool named = count == 2 || count == calc::ElementCount + 1;
+    row.Name.assign(named ? fields[0] : std::string_view());
+    const std::size_t first = named ? 1 : 0;
+    if (count - first == 1) {
+        row.Compound.Formula.emplace().assign(fields[first]);
+    } else if (count - first == calc::ElementCount) {
+        row.Compound.Formula.reset();
         for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-            row.Compound.Entries[i] = fields[first + i];
+            row.Compound.Entries[i].assign(fields[first + i]);
         }
     } else {
-        row.Compound.Formula = std::string(line);
+        row.Name.clear();
+        row.Compound.Formula.emplace().assign(line);
         row.Result.Error =
             "В строке должна быть формула или пять чисел C, H, O, N, S через табуляцию, "
             "с названием и табуляцией перед ними или без.";
     }
-    return row;
 }
 
 class TBatch {
@@ -331,22 +334,23 @@ public:
 
     void Line(std::string_view line) {
         ++number_;
-        if (number_ == 1 && line.starts_with(kByteOrderMark))
+        if (number_ == 1 && line.starts_with(kByteOrderMark)) {
             line.remove_prefix(kByteOrderMark.size());
+        }
         if (line.ends_with('\r')) line.remove_suffix(1);
         line = line.substr(0, line.find('#'));
         line = line.substr(0, line.find_last_not_of(" \t") + 1);
         if (line.find_first_not_of(' ') == line.npos) return;
-        TRow row = ReadRow(number_, line);
-        if (row.Result.Calculated()) {
-            row.Result = Calculate(row.Compound, settings_.Separator, settings_.Weights);
+        ReadRow(number_, line, row_);
+        if (row_.Result.Calculated()) {
+            Calculate(row_.Compound, settings_.Separator, settings_.Weights, row_.Result);
         }
-        if (!row.Result.Calculated()) {
+        if (!row_.Result.Calculated()) {
             failed_ = true;
-            system_.Err().Write("строка " + std::to_string(number_) + ": " + row.Result.Error +
+            system_.Err().Write("строка " + std::to_string(number_) + ": " + row_.Result.Error +
                                 "\n");
         }
-        report_.Row(row);
+        report_.Row(row_);
     }
 
     TReport& Report() { return report_; }
@@ -356,6 +360,7 @@ private:
     const TReportSettings& settings_;
     TSystem& system_;
     TReport report_;
+    TRow row_;
     std::size_t number_ = 0;
     bool failed_ = false;
 };

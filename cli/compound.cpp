@@ -22,11 +22,16 @@ calc::TComposition Compose(const std::array<double, calc::ElementCount>& counts,
 
 }  // namespace
 
-TResult Calculate(const TCompound& compound, std::string_view separator, TWeights weights) {
-    TResult result;
+void Calculate(const TCompound& compound, std::string_view separator, TWeights weights,
+               TResult& result) {
+    result.Error.clear();
     try {
         const bool formula = compound.Formula.has_value();
-        result.Texts = formula ? calc::FormulaCounts(*compound.Formula) : compound.Entries;
+        if (formula) {
+            result.Texts = calc::FormulaCounts(*compound.Formula);
+        } else {
+            result.Texts = compound.Entries;
+        }
         const std::string_view countSeparator = formula ? "." : separator;
         for (std::size_t i = 0; i < calc::ElementCount; ++i) {
             result.Counts[i] = calc::ParseCount(result.Texts[i], countSeparator);
@@ -34,21 +39,21 @@ TResult Calculate(const TCompound& compound, std::string_view separator, TWeight
         if (std::all_of(result.Texts.begin(), result.Texts.end(),
                         [](const std::string& text) { return text == kZeroText; })) {
             result.Error = kEmptyInputNotice;
-            return result;
+            return;
         }
         result.Composition = Compose(result.Counts, weights);
     } catch (const calc::ECalcError& failure) {
         result.Error = calc::WithFinalFullStop(failure.Message());
-        return result;
+        return;
     }
-    result.MolarMassText =
-        calc::FormatFixed(result.Composition.MolarMass, 7, 0, separator) + " гр/моль";
+    result.MolarMassText = calc::FormatFixed(result.Composition.MolarMass, 7, 0, separator);
+    result.MolarMassText += " гр/моль";
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
         result.FractionTexts[i] =
-            calc::FormatFixed(result.Composition.Fractions[i], 4, 2, separator) + " %";
+            calc::FormatFixed(result.Composition.Fractions[i], 4, 2, separator);
+        result.FractionTexts[i] += " %";
         result.Shown[i] = result.Texts[i] != kZeroText;
     }
-    return result;
 }
 
 bool TFound::Any() const {
@@ -89,11 +94,20 @@ std::string SignedTwoDecimals(double value, std::string_view separator) {
 }
 
 std::string PlainDecimal(double value) {
-    if (value == 0) return "0";
-    std::array<char, 400> buffer{};
+    std::string text;
+    AppendPlainDecimal(text, value);
+    return text;
+}
+
+void AppendPlainDecimal(std::string& text, double value) {
+    if (value == 0) {
+        text += '0';
+        return;
+    }
+    std::array<char, 400> buffer;
     const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                        std::chars_format::fixed);
-    return std::string(buffer.data(), written.ptr);
+    text.append(buffer.data(), written.ptr);
 }
 
 double Difference(double found, double calculated) {

@@ -44,8 +44,10 @@ inline constexpr std::string_view kEmptyInputNotice = "Введите значе
 /// Calculates as the window's Calculate does: the texts converted in the order C, H, O, N,
 /// S (the first that fails is the error), the all-"0" notice, the composition and its
 /// failures, then the six result texts in `separator`. A formula's counts are texts with a
-/// full stop, converted as such.
-TResult Calculate(const TCompound& compound, std::string_view separator, TWeights weights);
+/// full stop, converted as such. Writes over `result`, whose texts keep their room, as a
+/// batch calculates row after row.
+void Calculate(const TCompound& compound, std::string_view separator, TWeights weights,
+               TResult& result);
 
 /// The analysis a chemist gave: found fractions in percent (none for an element not
 /// determined) and the accepted absolute difference.
@@ -82,6 +84,7 @@ std::string SignedTwoDecimals(double value, std::string_view separator);
 /// The shortest decimal that reads back as the same double, in fixed notation with a full
 /// stop, "0" for either zero: the machine formats' plain numbers.
 std::string PlainDecimal(double value);
+void AppendPlainDecimal(std::string& text, double value);
 
 /// found - calculated, in the core's exact arithmetic.
 double Difference(double found, double calculated);

@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include <array>
+#include <charconv>
 
 #include "calc/number_text.h"
 
@@ -99,23 +100,26 @@ std::string Json(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string Csv(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+void AppendCsv(std::string& line, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line.append(text);
+        return;
     }
-    return quoted + "\"";
+    line += '"';
+    for (const char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
 }
 
 // A field of a TSV row holds no tab and no line end.
-std::string Tsv(std::string_view text) {
-    std::string field(text);
-    for (char& c : field) {
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+void AppendTsv(std::string& line, std::string_view text) {
+    const std::size_t start = line.size();
+    line.append(text);
+    for (std::size_t i = start; i < line.size(); ++i) {
+        if (line[i] == '\t' || line[i] == '\n' || line[i] == '\r') line[i] = ' ';
     }
-    return field;
 }
 
 }  // namespace
@@ -129,6 +133,20 @@ std::string InputText(const TCompound& compound) {
     }
     return text;
 }
+
+namespace {
+
+// The formula as it is, without a copy, as a batch has one on most rows.
+void AppendInput(std::string& line, const TCompound& compound,
+                 void (*append)(std::string&, std::string_view)) {
+    if (compound.Formula) {
+        append(line, *compound.Formula);
+    } else {
+        append(line, InputText(compound));
+    }
+}
+
+}  // namespace
 
 std::string JournalLine(const TRow& row, const TReportSettings& settings) {
     const TResult& result = row.Result;
@@ -222,8 +240,11 @@ void TReport::End() {
 
 void TReport::TextRow(const TRow& row) {
     const TResult& result = row.Result;
-    std::string label = Tsv(InputText(row.Compound));
-    if (!row.Name.empty()) label = row.Name + " (" + label + ")";
+    std::string& label = label_;
+    label.clear();
+    if (!row.Name.empty()) label.append(row.Name).append(" (");
+    AppendInput(label, row.Compound, AppendTsv);
+    if (!row.Name.empty()) label += ')';
     if (!result.Calculated()) {
         // A compound of the command line has its message on standard error only.
         if (settings_.Batch) {
@@ -238,12 +259,15 @@ void TReport::TextRow(const TRow& row) {
         return;
     }
     if (settings_.Batch) {
-        std::string line = label + ": " + result.MolarMassText;
+        std::string& line = line_;
+        line.assign(label).append(": ").append(result.MolarMassText);
         for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-            if (result.Shown[i])
-                line.append("; ").append(Symbol(i)).append(" ") += result.FractionTexts[i];
+            if (result.Shown[i]) {
+                line.append("; ").append(Symbol(i)).append(" ").append(result.FractionTexts[i]);
+            }
         }
-        out_.Write(line + "\n");
+        line += '\n';
+        out_.Write(line);
         return;
     }
     std::string text = "Молярная масса соединения: " + result.MolarMassText + "\n";
@@ -281,24 +305,43 @@ void TReport::TextFound(const TRow& row) {
 
 void TReport::TableRow(const TRow& row) {
     const bool tsv = settings_.Format == TFormat::Tsv;
-    const auto field = [tsv](std::string_view text) { return tsv ? Tsv(text) : Csv(text); };
-    const std::string comma = tsv ? "\t" : ",";
+    const char comma = tsv ? '\t' : ',';
+    std::string& line = line_;
+    const auto field = [&](std::string_view text) {
+        line += comma;
+        tsv ? AppendTsv(line, text) : AppendCsv(line, text);
+    };
+    const auto value = [&](double number) {
+        line += comma;
+        AppendPlainDecimal(line, number);
+    };
     const TResult& result = row.Result;
     const bool calculated = result.Calculated();
-    std::string line = row.Line == 0 ? "" : std::to_string(row.Line);
-    line.append(comma).append(field(row.Name));
-    line.append(comma).append(field(InputText(row.Compound)));
-    line.append(comma).append(field(result.Error));
-    line.append(comma).append(calculated ? field(result.MolarMassText) : "");
-    line.append(comma).append(calculated ? PlainDecimal(result.Composition.MolarMass) : "");
-    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-        const bool shown = calculated && result.Shown[i];
-        line.append(comma).append(shown ? field(result.FractionTexts[i]) : "");
-        line.append(comma).append(shown ? PlainDecimal(result.Composition.Fractions[i]) : "");
+    line.clear();
+    if (row.Line != 0) {
+        std::array<char, 24> number;
+        line.append(number.data(), std::to_chars(number.begin(), number.end(), row.Line).ptr);
     }
-    line.append(comma).append(WeightsName(settings_.Weights));
-    if (settings_.Journal)
-        line.append(comma).append(calculated ? field(JournalLine(row, settings_)) : "");
+    field(row.Name);
+    line += comma;
+    AppendInput(line, row.Compound, tsv ? AppendTsv : AppendCsv);
+    field(result.Error);
+    if (calculated) {
+        field(result.MolarMassText);
+        value(result.Composition.MolarMass);
+    } else {
+        line.append(2, comma);
+    }
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        if (calculated && result.Shown[i]) {
+            field(result.FractionTexts[i]);
+            value(result.Composition.Fractions[i]);
+        } else {
+            line.append(2, comma);
+        }
+    }
+    field(WeightsName(settings_.Weights));
+    if (settings_.Journal) field(calculated ? JournalLine(row, settings_) : "");
     if (settings_.Found.Any()) {
         std::array<std::string, calc::ElementCount * 3> cells;
         if (calculated) {
@@ -309,9 +352,10 @@ void TReport::TableRow(const TRow& row) {
                 cells[check.Element * 3 + 2] = check.Within ? "yes" : "no";
             }
         }
-        for (const std::string& cell : cells) line.append(comma).append(cell);
+        for (const std::string& cell : cells) field(cell);
     }
-    out_.Write(line + "\n");
+    line += '\n';
+    out_.Write(line);
 }
 
 void TReport::JsonRow(const TRow& row) {
