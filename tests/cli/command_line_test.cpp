@@ -104,6 +104,9 @@ std::string WithoutIsolates(std::string text) {
     return text;
 }
 
+constexpr std::array<std::string_view, calc::ElementCount> kEntryOptions{"-C", "-H", "-O", "-N",
+                                                                         "-S"};
+
 // Each Calculate of the window's cases, its entries given as -C ... -S and its separator as
 // the locale's: the results the window shows, or its message and nothing on standard output.
 TEST(CommandLineWindowCases, ShowWhatTheWindowShows) {
@@ -112,7 +115,7 @@ TEST(CommandLineWindowCases, ShowWhatTheWindowShows) {
         const std::vector<std::string_view> entries = actions::Split(row.Entries);
         std::vector<std::string> arguments;
         for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-            arguments.push_back("-" + std::string(calc::ElementTable[i].Symbol));
+            arguments.emplace_back(kEntryOptions[i]);
             arguments.emplace_back(entries.at(i));
         }
         TStringSystem system;

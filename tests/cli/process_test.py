@@ -131,5 +131,16 @@ class Locale(unittest.TestCase):
         self.assertEqual(result.stdout.decode().split("\n")[1], "C: 39.99 %")
 
 
+@unittest.skipUnless(PROGRAM.endswith(".exe"), "Windows' regional settings")
+class RegionalSettings(unittest.TestCase):
+    """Wine makes the user's regional settings of the Unix locale it starts in."""
+
+    def test_separator_follows_the_user_locale(self):
+        for locale, line in [("ru_RU.UTF-8", "C: 39,99 %"), ("en_US.UTF-8", "C: 39.99 %")]:
+            with self.subTest(locale=locale):
+                result = run(["C6H12O6"], environment={"LC_ALL": locale})
+                self.assertEqual(result.stdout.decode().split("\n")[1], line)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])
