@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -414,7 +415,13 @@ int RunOptions(const std::vector<std::string>& arguments, TSystem& system) {
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments, TSystem& system) {
-    const int code = RunOptions(arguments, system);
+    int code = ExitNotCalculated;
+    try {
+        code = RunOptions(arguments, system);
+    } catch (const std::bad_alloc&) {
+        // A line too long for the memory: said, not a crash.
+        system.Err().Write("Недостаточно памяти.\n");
+    }
     system.Out().Flush();
     system.Err().Flush();
     return code;
