@@ -140,7 +140,8 @@ void BM_CliBatchTsv_CoreCalculations(benchmark::State& state) { CoreCalculations
 
 }  // namespace
 
-BENCHMARK(BM_CliBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CliBatch_CoreCalculations)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CliBatchTsv)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CliBatchTsv_CoreCalculations)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A second a run: Google Benchmark's half-second minimum then times one batch.
+BENCHMARK(BM_CliBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliBatch_CoreCalculations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliBatchTsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliBatchTsv_CoreCalculations)->Unit(benchmark::kMillisecond);

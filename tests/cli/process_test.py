@@ -19,12 +19,12 @@ PROGRAM, VERSION, LAUNCHER = sys.argv[1], sys.argv[2], sys.argv[3:]
 GLUCOSE = ["-C", "6", "-H", "12", "-O", "6"]
 
 
-def run(arguments, stdin=b"", environment=None):
+def run(arguments, stdin=b"", environment=None, program=None):
     env = dict(os.environ)
     # Wine turns the arguments into UTF-16 by the Unix locale's character set.
     env.update({"LC_ALL": "C.UTF-8"}, **(environment or {}))
     env = {key: value for key, value in env.items() if value is not None}
-    return subprocess.run(LAUNCHER + [PROGRAM] + arguments, input=stdin, env=env,
+    return subprocess.run(LAUNCHER + (program or [PROGRAM]) + arguments, input=stdin, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, check=False)
 
 
@@ -133,12 +133,29 @@ class Locale(unittest.TestCase):
 
 @unittest.skipUnless(PROGRAM.endswith(".exe"), "Windows' regional settings")
 class RegionalSettings(unittest.TestCase):
-    """Wine makes the user's regional settings of the Unix locale it starts in."""
+    """The user's decimal separator as the window's tests set it, in the registry of the Wine
+    session; the test holds the session's desktop lock, so no window reads it meanwhile."""
 
-    def test_separator_follows_the_user_locale(self):
-        for locale, line in [("ru_RU.UTF-8", "C: 39,99 %"), ("en_US.UTF-8", "C: 39.99 %")]:
-            with self.subTest(locale=locale):
-                result = run(["C6H12O6"], environment={"LC_ALL": locale})
+    KEY = r"HKCU\Control Panel\International"
+
+    def registry(self, *arguments):
+        return run(list(arguments), program=["reg"])
+
+    def setUp(self):
+        query = self.registry("query", self.KEY, "/v", "sDecimal").stdout.decode(errors="replace")
+        saved = [line.split("REG_SZ", 1)[1].strip() for line in query.splitlines()
+                 if "sDecimal" in line and "REG_SZ" in line]
+        self.saved = saved[0] if saved else "."
+
+    def tearDown(self):
+        self.registry("add", self.KEY, "/v", "sDecimal", "/d", self.saved, "/f")
+
+    def test_separator_is_the_users_with_the_windows_fallback(self):
+        for separator, line in [(",", "C: 39,99 %"), ("\u066b", "C: 39\u066b99 %"),
+                                (",,", "C: 39.99 %")]:
+            with self.subTest(separator=separator):
+                self.registry("add", self.KEY, "/v", "sDecimal", "/d", separator, "/f")
+                result = run(["C6H12O6"])
                 self.assertEqual(result.stdout.decode().split("\n")[1], line)
 
 
