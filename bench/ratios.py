@@ -18,9 +18,20 @@ def run_once(program, repetitions):
          "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         check=True, stdout=subprocess.PIPE, text=True).stdout
-    return {entry["run_name"]: entry["real_time"]
+    return {entry["run_name"]: entry["real_time"] * NANOSECONDS[entry["time_unit"]]
             for entry in json.loads(output)["benchmarks"]
             if entry.get("aggregate_name") == "median"}
+
+
+NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def shown(nanoseconds):
+    """A time in the unit that keeps it short: 20.4ns, 0.64µs, 1167ms."""
+    for unit, size in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if nanoseconds >= 10 * size:
+            return f"{nanoseconds / size:.1f}{unit}"
+    return f"{nanoseconds:.1f}ns"
 
 
 def registered(program):
@@ -42,8 +53,8 @@ def report(names, runs):
     print(f"{'ours':32}{'time':>10}  {'baseline':32}{'time':>10}{'ratio':>8}  spread")
     for ours, baseline in pairs(names):
         ratios = [run[ours] / run[baseline] for run in runs]
-        print(f"{ours:32}{statistics.median(r[ours] for r in runs):8.1f}ns  "
-              f"{baseline:32}{statistics.median(r[baseline] for r in runs):8.1f}ns"
+        print(f"{ours:32}{shown(statistics.median(r[ours] for r in runs)):>10}  "
+              f"{baseline:32}{shown(statistics.median(r[baseline] for r in runs)):>10}"
               f"{statistics.median(ratios):8.2f}  {min(ratios):.2f}-{max(ratios):.2f}")
 
 
