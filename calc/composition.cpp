@@ -17,18 +17,19 @@ constexpr std::array<TExtended, ElementCount> ExtendedMasses = [] {
 
 constexpr TExtended Hundred = ExtendedFromUint64(100);
 
-constexpr TFloatFlags FailureFlags = InvalidFlag | DivideByZeroFlag | OverflowFlag;
+constexpr TFloatFlags FailureFlags =
+    TFloatFlags::Invalid | TFloatFlags::DivideByZero | TFloatFlags::Overflow;
 
 // The failure that a step's flags name: an invalid operation before a division by zero
 // before an overflow.
 [[noreturn]] void ThrowFailure(TFloatFlags flags) {
-    if ((flags & InvalidFlag) != 0) throw EInvalidOp();
-    if ((flags & DivideByZeroFlag) != 0) throw EZeroDivide();
+    if (HasAny(flags, TFloatFlags::Invalid)) throw EInvalidOp();
+    if (HasAny(flags, TFloatFlags::DivideByZero)) throw EZeroDivide();
     throw EOverflow();
 }
 
 void ThrowOnFailure(TFloatFlags flags) {
-    if ((flags & FailureFlags) != 0) ThrowFailure(flags);
+    if (HasAny(flags, FailureFlags)) ThrowFailure(flags);
 }
 
 // Inlined into each overload, so that the table's masses stay constants in the window's.
@@ -44,11 +45,11 @@ void ThrowOnFailure(TFloatFlags flags) {
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
         extendedCounts[i] = ExtendedFromDouble(counts[i]).Value;
-        if (extendedCounts[i].Exponent() == 0x7FFF) throw EInvalidOp();
+        if (!extendedCounts[i].IsFinite()) throw EInvalidOp();
     }
     std::array<TExtended, ElementCount> products{};
     TExtended sum;
-    TFloatFlags flags = 0;
+    TFloatFlags flags = TFloatFlags::None;
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
         const TExtendedResult product = Multiply(extendedCounts[i], masses[i]);
@@ -62,10 +63,10 @@ void ThrowOnFailure(TFloatFlags flags) {
 
     TComposition result{};
     result.MolarMass = molarMass.Value;
-    const TExtended divisor = ExtendedFromDouble(molarMass.Value).Value;
+    const TExtendedDivisor divisor(ExtendedFromDouble(molarMass.Value).Value);
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
-        const TExtendedResult share = Divide(products[i], divisor);
+        const TExtendedResult share = divisor.Divide(products[i]);
         const TExtendedResult percent = Multiply(share.Value, Hundred);
         const TDoubleResult fraction = ToDouble(percent.Value);
         ThrowOnFailure(share.Flags | percent.Flags | fraction.Flags);
