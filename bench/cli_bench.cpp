@@ -1,6 +1,6 @@
 // The command line on a batch of a million formulas beside the core doing the same
-// calculations without it: each formula's five count texts read, its composition, and the
-// window's six texts of it.
+// calculations without it, by its fastest route: each formula's five count texts read, its
+// composition, and the window's six number texts of it, without the heap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,8 +116,11 @@ std::vector<std::array<std::string, calc::ElementCount>> BatchCounts() {
     return counts;
 }
 
-void CoreCalculations(benchmark::State& state) {
+// With `withUnits`, the window's whole texts ("180 гр/моль", "39,99 %") in one reused string,
+// as the command line writes them; without, the six number texts alone.
+void CoreCalculations(benchmark::State& state, bool withUnits) {
     static const std::vector<std::array<std::string, calc::ElementCount>> compounds = BatchCounts();
+    std::string text;
     for (auto _ : state) {
         for (const auto& texts : compounds) {
             std::array<double, calc::ElementCount> counts{};
@@ -125,23 +128,35 @@ void CoreCalculations(benchmark::State& state) {
                 counts[i] = calc::ParseCount(texts[i], ".");
             }
             const calc::TComposition composition = calc::CalcComposition(counts);
-            std::string text = calc::FormatFixed(composition.MolarMass, 7, 0, ",") + " гр/моль";
-            benchmark::DoNotOptimize(text.data());
-            for (const double fraction : composition.Fractions) {
-                text = calc::FormatFixed(fraction, 4, 2, ",") + " %";
+            const calc::TNumberText mass = calc::FormatFixedText(composition.MolarMass, 7, 0, ",");
+            if (withUnits) {
+                text.assign(mass.View()).append(" гр/моль");
                 benchmark::DoNotOptimize(text.data());
+            } else {
+                benchmark::DoNotOptimize(mass);
+            }
+            for (const double fraction : composition.Fractions) {
+                const calc::TNumberText percent = calc::FormatFixedText(fraction, 4, 2, ",");
+                if (withUnits) {
+                    text.assign(percent.View()).append(" %");
+                    benchmark::DoNotOptimize(text.data());
+                } else {
+                    benchmark::DoNotOptimize(percent);
+                }
             }
         }
     }
 }
 
-void BM_CliBatch_CoreCalculations(benchmark::State& state) { CoreCalculations(state); }
-void BM_CliBatchTsv_CoreCalculations(benchmark::State& state) { CoreCalculations(state); }
+void BM_CliBatch_CoreTexts(benchmark::State& state) { CoreCalculations(state, true); }
+void BM_CliBatch_CoreNumbers(benchmark::State& state) { CoreCalculations(state, false); }
+void BM_CliBatchTsv_CoreTexts(benchmark::State& state) { CoreCalculations(state, true); }
 
 }  // namespace
 
 // A second a run: Google Benchmark's half-second minimum then times one batch.
 BENCHMARK(BM_CliBatch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CliBatch_CoreCalculations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliBatch_CoreTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliBatch_CoreNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliBatchTsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CliBatchTsv_CoreCalculations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliBatchTsv_CoreTexts)->Unit(benchmark::kMillisecond);

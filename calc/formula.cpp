@@ -1,6 +1,7 @@
 #include "calc/formula.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,6 +37,11 @@ TDecimal WithoutTrailingZeros(TDecimal value) {
 }
 
 std::optional<TDecimal> Sum(TDecimal a, TDecimal b) {
+    if (a.Decimals == b.Decimals) {
+        std::uint64_t units = 0;
+        if (__builtin_add_overflow(a.Units, b.Units, &units)) return std::nullopt;
+        return WithoutTrailingZeros({units, a.Decimals});
+    }
     const int decimals = std::max(a.Decimals, b.Decimals);
     const auto left = TimesPowerOfTen(a.Units, decimals - a.Decimals);
     const auto right = TimesPowerOfTen(b.Units, decimals - b.Decimals);
@@ -52,13 +58,23 @@ std::optional<TDecimal> Product(TDecimal a, TDecimal b) {
     return product;
 }
 
-std::string DecimalText(TDecimal value) {
-    std::string digits = std::to_string(value.Units);
+// The plain decimal of a value into `text`, which keeps its room.
+void WriteDecimal(TDecimal value, std::string& text) {
+    std::array<char, 24> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value.Units).ptr;
+    const auto length = static_cast<std::size_t>(end - digits.data());
     const auto decimals = static_cast<std::size_t>(value.Decimals);
-    if (decimals == 0) return digits;
-    if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
-    digits.insert(digits.size() - decimals, 1, '.');
-    return digits;
+    text.clear();
+    if (decimals == 0) {
+        text.append(digits.data(), length);
+        return;
+    }
+    if (length <= decimals) {
+        text.append("0.").append(decimals - length, '0').append(digits.data(), length);
+        return;
+    }
+    text.append(digits.data(), length - decimals).append(1, '.');
+    text.append(digits.data() + length - decimals, decimals);
 }
 
 using TTotals = std::array<TDecimal, ElementCount>;
@@ -81,24 +97,26 @@ class TFormulaReader {
 public:
     explicit TFormulaReader(std::string_view formula) : formula_(formula) {}
 
-    std::array<std::string, ElementCount> Read() {
+    void Read(std::array<std::string, ElementCount>& texts) {
         TTotals totals{};
         do {
             SkipSpaces();
             const std::size_t partStart = at_;
-            const TDecimal multiplier = ReadCount().value_or(One);
-            const TGroup part = ReadPart(partStart);
+            const std::optional<TDecimal> multiplier = ReadCount();
+            TGroup part = ReadPart(partStart);
             for (std::size_t i = 0; i < ElementCount; ++i) {
-                totals[i] =
-                    Checked(Sum(totals[i], Checked(Product(part.Totals[i], multiplier), partStart)),
-                            partStart);
+                if (multiplier)
+                    part.Totals[i] = Checked(Product(part.Totals[i], *multiplier), partStart);
+                totals[i] = Checked(Sum(totals[i], part.Totals[i]), partStart);
             }
         } while (SkipHydrateDot());
-        std::array<std::string, ElementCount> texts;
         for (std::size_t i = 0; i < ElementCount; ++i) {
-            texts[i] = named_[i] ? DecimalText(totals[i]) : "0";
+            if (named_[i]) {
+                WriteDecimal(totals[i], texts[i]);
+            } else {
+                texts[i].assign(1, '0');
+            }
         }
-        return texts;
     }
 
 private:
@@ -198,9 +216,9 @@ private:
     }
 
     bool AtHydrateDot() const {
-        return std::any_of(
-            std::begin(kHydrateDots), std::end(kHydrateDots),
-            [this](std::string_view dot) { return formula_.substr(at_).starts_with(dot); });
+        const std::string_view rest = formula_.substr(at_);
+        return std::any_of(std::begin(kHydrateDots), std::end(kHydrateDots),
+                           [rest](std::string_view dot) { return rest.starts_with(dot); });
     }
 
     bool SkipHydrateDot() {
@@ -272,7 +290,13 @@ private:
 }  // namespace
 
 std::array<std::string, ElementCount> FormulaCounts(std::string_view formula) {
-    return TFormulaReader(formula).Read();
+    std::array<std::string, ElementCount> counts;
+    FormulaCounts(formula, counts);
+    return counts;
+}
+
+void FormulaCounts(std::string_view formula, std::array<std::string, ElementCount>& counts) {
+    TFormulaReader(formula).Read(counts);
 }
 
 }  // namespace calc

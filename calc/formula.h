@@ -34,4 +34,8 @@ public:
 /// decimals.
 std::array<std::string, ElementCount> FormulaCounts(std::string_view formula);
 
+/// The same into `counts`, whose texts keep their room, for a caller that reads many
+/// formulas. On a failure `counts` holds no meaning.
+void FormulaCounts(std::string_view formula, std::array<std::string, ElementCount>& counts);
+
 }  // namespace calc

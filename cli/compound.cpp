@@ -14,6 +14,8 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kZeroText = "0";
+constexpr std::string_view kMolarMassUnit = " гр/моль";
+constexpr std::string_view kPercent = " %";
 
 calc::TComposition Compose(const std::array<double, calc::ElementCount>& counts, TWeights weights) {
     return weights == TWeights::Window ? calc::CalcComposition(counts)
@@ -28,7 +30,7 @@ void Calculate(const TCompound& compound, std::string_view separator, TWeights w
     try {
         const bool formula = compound.Formula.has_value();
         if (formula) {
-            result.Texts = calc::FormulaCounts(*compound.Formula);
+            calc::FormulaCounts(*compound.Formula, result.Texts);
         } else {
             result.Texts = compound.Entries;
         }
@@ -46,12 +48,13 @@ void Calculate(const TCompound& compound, std::string_view separator, TWeights w
         result.Error = calc::WithFinalFullStop(failure.Message());
         return;
     }
-    result.MolarMassText = calc::FormatFixed(result.Composition.MolarMass, 7, 0, separator);
-    result.MolarMassText += " гр/моль";
+    result.MolarMassText.assign(
+        calc::FormatFixedText(result.Composition.MolarMass, 7, 0, separator).View());
+    result.MolarMassText += kMolarMassUnit;
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-        result.FractionTexts[i] =
-            calc::FormatFixed(result.Composition.Fractions[i], 4, 2, separator);
-        result.FractionTexts[i] += " %";
+        result.FractionTexts[i].assign(
+            calc::FormatFixedText(result.Composition.Fractions[i], 4, 2, separator).View());
+        result.FractionTexts[i] += kPercent;
         result.Shown[i] = result.Texts[i] != kZeroText;
     }
 }
