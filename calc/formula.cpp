@@ -60,6 +60,10 @@ std::optional<TDecimal> Product(TDecimal a, TDecimal b) {
 
 // The plain decimal of a value into `text`, which keeps its room.
 void WriteDecimal(TDecimal value, std::string& text) {
+    if (value.Decimals == 0 && value.Units < 10) {
+        text.assign(1, static_cast<char>('0' + value.Units));
+        return;
+    }
     std::array<char, 24> digits;
     const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value.Units).ptr;
     const auto length = static_cast<std::size_t>(end - digits.data());
@@ -180,6 +184,13 @@ private:
     std::size_t ReadElement() {
         const std::size_t start = at_;
         ++at_;
+        // The common case, one capital alone, compared as a character.
+        if (at_ == formula_.size() || !IsLower(formula_[at_])) {
+            for (std::size_t i = 0; i < ElementCount; ++i) {
+                const std::string_view symbol = ElementTable[i].Symbol;
+                if (symbol.size() == 1 && symbol[0] == formula_[start]) return i;
+            }
+        }
         while (at_ < formula_.size() && IsLower(formula_[at_])) ++at_;
         const std::string_view symbol = formula_.substr(start, at_ - start);
         for (std::size_t i = 0; i < ElementCount; ++i) {
@@ -198,8 +209,8 @@ private:
         const auto readDigits = [&](bool decimals) {
             for (; at_ < formula_.size() && IsDigit(formula_[at_]); ++at_) {
                 if (decimals && ++count.Decimals > MaxDecimals) TooLarge(start);
-                const auto units = TimesPowerOfTen(count.Units, 1);
-                if (!units || __builtin_add_overflow(*units, formula_[at_] - '0', &count.Units)) {
+                if (__builtin_mul_overflow(count.Units, std::uint64_t{10}, &count.Units) ||
+                    __builtin_add_overflow(count.Units, formula_[at_] - '0', &count.Units)) {
                     TooLarge(start);
                 }
             }

@@ -297,6 +297,15 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::size_t kMostFields = calc::ElementCount + 2;
 
+// Into the formula's own room, which the row keeps from line to line.
+void AssignFormula(TCompound& compound, std::string_view formula) {
+    if (compound.Formula) {
+        compound.Formula->assign(formula);
+    } else {
+        compound.Formula.emplace(formula);
+    }
+}
+
 // One compound of a line into `row`: a formula or five counts, after an optional name. The
 // row's texts are written over, so their room serves the next line.
 void ReadRow(std::size_t number, std::string_view line, TRow& row) {
@@ -314,7 +323,7 @@ void ReadRow(std::size_t number, std::string_view line, TRow& row) {
     row.Name.assign(named ? fields[0] : std::string_view());
     const std::size_t first = named ? 1 : 0;
     if (count - first == 1) {
-        row.Compound.Formula.emplace().assign(fields[first]);
+        AssignFormula(row.Compound, fields[first]);
     } else if (count - first == calc::ElementCount) {
         row.Compound.Formula.reset();
         for (std::size_t i = 0; i < calc::ElementCount; ++i) {
@@ -322,7 +331,7 @@ void ReadRow(std::size_t number, std::string_view line, TRow& row) {
         }
     } else {
         row.Name.clear();
-        row.Compound.Formula.emplace().assign(line);
+        AssignFormula(row.Compound, line);
         row.Result.Error =
             "В строке должна быть формула или пять чисел C, H, O, N, S через табуляцию, "
             "с названием и табуляцией перед ними или без.";
