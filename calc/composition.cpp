@@ -32,9 +32,10 @@ void ThrowOnFailure(TFloatFlags flags) {
     if (HasAny(flags, FailureFlags)) ThrowFailure(flags);
 }
 
-}  // namespace
-
-TComposition CalcComposition(const std::array<double, 5>& counts) {
+// Inlined into each overload, so that the table's masses stay constants in the window's.
+[[gnu::always_inline]] inline TComposition Compose(
+    const std::array<double, ElementCount>& counts,
+    const std::array<TExtended, ElementCount>& masses) {
     // The loops over the elements are unrolled (GCC and clang take this pragma): each mass is
     // then a constant, and the calculation runs a fifth fewer instructions.
     //
@@ -51,7 +52,7 @@ TComposition CalcComposition(const std::array<double, 5>& counts) {
     TFloatFlags flags = TFloatFlags::None;
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
-        const TExtendedResult product = Multiply(extendedCounts[i], ExtendedMasses[i]);
+        const TExtendedResult product = Multiply(extendedCounts[i], masses[i]);
         const TExtendedResult partial = Add(sum, product.Value);
         products[i] = product.Value;
         sum = partial.Value;
@@ -72,6 +73,21 @@ TComposition CalcComposition(const std::array<double, 5>& counts) {
         result.Fractions[i] = fraction.Value;
     }
     return result;
+}
+
+}  // namespace
+
+TComposition CalcComposition(const std::array<double, ElementCount>& counts) {
+    return Compose(counts, ExtendedMasses);
+}
+
+TComposition CalcComposition(const std::array<double, ElementCount>& counts,
+                             const TAtomicMasses& masses) {
+    std::array<TExtended, ElementCount> extendedMasses{};
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        extendedMasses[i] = ExtendedFromDouble(masses[i]).Value;
+    }
+    return Compose(counts, extendedMasses);
 }
 
 }  // namespace calc

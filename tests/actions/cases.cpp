@@ -13,19 +13,6 @@ namespace actions {
 
 namespace {
 
-// A row with a dialog expects the window unchanged; one without, the results shown. Entries
-// and fractions are C|H|O|N|S; the fractions and the molar mass without their suffixes;
-// Hidden names the letters of the columns Calculate hides.
-struct TCalculateRow {
-    std::string_view Name;
-    std::string_view Separator;
-    std::string_view Entries;
-    std::string_view Dialog;
-    std::string_view MolarMass = "";
-    std::string_view Fractions = "";
-    std::string_view Hidden = "";
-};
-
 constexpr std::string_view kInvalidOp = "Invalid floating point operation.";
 
 constexpr TCalculateRow kCalculateRows[] = {
@@ -70,6 +57,12 @@ constexpr TCalculateRow kCalculateRows[] = {
     {"Arabic separator shown as it is", ",", "1٫5|0|0|0|0",
      "'1٫5' is not a valid floating point value."},
 };
+
+}  // namespace
+
+std::span<const TCalculateRow> CalculateRows() { return kCalculateRows; }
+
+namespace {
 
 // As a user would: only entries that differ are touched, an empty one is cleared.
 void SetEntry(TActionDriver& driver, TReport& report, std::string_view entry,

@@ -10,6 +10,7 @@
 // the test's name.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,23 @@ struct TActionTest {
     std::string_view SkippedOn = {};
     std::string_view Why = {};
 };
+
+/// One Calculate from the entries: a row with a dialog expects the window unchanged, one
+/// without, the results shown. Entries and fractions are C|H|O|N|S; the fractions and the
+/// molar mass without their suffixes; Hidden names the letters of the columns Calculate
+/// hides. The dialog is the text as the box shows it.
+struct TCalculateRow {
+    std::string_view Name;
+    std::string_view Separator;
+    std::string_view Entries;
+    std::string_view Dialog;
+    std::string_view MolarMass = "";
+    std::string_view Fractions = "";
+    std::string_view Hidden = "";
+};
+
+/// The rows of the Calculate cases, which the command line runs too.
+std::span<const TCalculateRow> CalculateRows();
 
 /// The actions behind the three buttons, in a fixed order.
 const std::vector<TActionTest>& ActionTests();

@@ -74,6 +74,9 @@ TEST_P(CompositionValues, MatchExtendedPrecisionAndPublishedFigures) {
     const calc::TComposition actual = calc::CalcComposition(value.AtomCounts);
 
     ExpectBitExact(actual, {value.MolarMass, value.ExactFractions});
+    // The table's masses given as the parameter: the same bits.
+    ExpectBitExact(calc::CalcComposition(value.AtomCounts, kMasses),
+                   {value.MolarMass, value.ExactFractions});
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
         EXPECT_NEAR(actual.Fractions[i], value.Fractions[i], kFiveDecimals)
             << "fraction of " << calc::ElementTable[i].Symbol;
@@ -122,6 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x1.ffcfff745b81p+3, 0x1.58555e0f9d44bp+0, 0x1.54ec99f61cfa8p+4,
                     0x1.2a8592f8f15fdp+4, 0x1.55903ebae5087p+5}}),
     [](const testing::TestParamInfo<TValueCase>& info) { return std::string(info.param.Name); });
+
+// C 6 x 12.011, H 12 x 1.0080, O 6 x 15.999: 180.156 and fractions that differ from the
+// window's from the second decimal on, the same rules otherwise.
+TEST(CompositionStandardWeights, GiveFinerResultsByTheSameRules) {
+    const calc::TComposition glucose = calc::CalcComposition(kGlucose, calc::StandardAtomicWeights);
+    EXPECT_EQ(glucose.MolarMass, 180.156);
+    EXPECT_NEAR(glucose.Fractions[0], 40.00200, kFiveDecimals);
+    EXPECT_NEAR(glucose.Fractions[1], 6.71418, kFiveDecimals);
+    EXPECT_NEAR(glucose.Fractions[2], 53.28382, kFiveDecimals);
+    EXPECT_EQ(calc::CalcComposition({1, 0, 0, 0, 0}, calc::StandardAtomicWeights).Fractions,
+              (Percentages{100, 0, 0, 0, 0}));
+    EXPECT_THROW(calc::CalcComposition({0, 0, 0, 0, 0}, calc::StandardAtomicWeights),
+                 calc::EInvalidOp);
+}
 
 TEST(CompositionExactness, WholeAndAbsentElementsAreExact) {
     EXPECT_EQ(calc::CalcComposition({1, 0, 0, 0, 0}).Fractions, (Percentages{100, 0, 0, 0, 0}));
