@@ -16,3 +16,23 @@ window.addEventListener('load', () => {
     // Without it the page still works; it is only not kept for offline use.
   });
 });
+
+// A new version has taken this page over: loaded at once when the page holds nothing a
+// reload would lose, otherwise the user is told and loads it when ready. The first worker,
+// taking over a page that it did not serve, brings no new version.
+if ('serviceWorker' in navigator) {
+  let served = navigator.serviceWorker.controller !== null;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (!served) {
+      served = true;
+    } else if (!Page.holdsWork()) {
+      window.location.reload();
+    } else {
+      const notice = document.getElementById('update');
+      if (notice) notice.hidden = false;
+    }
+  });
+  // The script is deferred: the page's elements are there.
+  const load = document.getElementById('update-load');
+  if (load) load.addEventListener('click', () => window.location.reload());
+}

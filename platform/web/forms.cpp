@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "platform/web/native.h"
 #include "platform/web/page.h"
 
@@ -25,7 +27,9 @@ void Handle(const page::TEvent& event) {
             }
             break;
         case page::TEventKind::Regional:
-            Application->RegionalSettingsChanged();
+            if (Application != nullptr) {
+                Application->RegionalSettingsChanged();
+            }
             break;
     }
 }
@@ -60,9 +64,16 @@ void TWebForm::Close(bool endsLoop) {
 std::string TWebForm::Caption() const { return Title; }
 
 // The page walks the tab order through HandleKey and stacks the labels by their style, so
-// only the surface is left: as large as its controls' extent.
-void TWebForm::Arrange(std::span<TNativeControl* const>, std::span<TNativeControl* const>) {
-    page::ArrangeForm(Id);
+// only the surface is left: as large as its controls' extent. The page is told the order
+// only to know where Tab leaves it.
+void TWebForm::Arrange(std::span<TNativeControl* const> tabOrder,
+                       std::span<TNativeControl* const>) {
+    std::vector<int> ids;
+    ids.reserve(tabOrder.size());
+    for (const TNativeControl* control : tabOrder) {
+        ids.push_back(static_cast<const TWebControl*>(control)->Id);
+    }
+    page::ArrangeForm(Id, ids);
 }
 
 TWebApplication::TWebApplication() { WebApplication = this; }

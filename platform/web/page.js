@@ -27,9 +27,26 @@ var Page = (() => {
     }
   }
 
+  // The form whose button the event in hand pressed, and whether a box showed meanwhile:
+  // what the address follows once the program is done with it.
+  let pressed = null;
+  let boxShown = false;
+
   async function nextEvent() {
+    if (pressed !== null && !boxShown) showLink(pressed);
+    pressed = null;
     while (queue.length === 0) await new Promise((resume) => { wake = resume; });
-    return queue.shift();
+    const event = queue.shift();
+    boxShown = false;
+    pressed = formPressed(event);
+    return event;
+  }
+
+  function formPressed(event) {
+    const control = controls[event >> 8];
+    const kind = event & 0xF;
+    const presses = kind === EVENT.CLICK || (kind === EVENT.KEY && ((event >> 4) & 0xF) === KEY.Enter);
+    return presses && control && control.kind === KIND.BUTTON ? control.form : null;
   }
 
   // Whether the program has handled every event and waits for the next (or for a box to
@@ -81,13 +98,17 @@ var Page = (() => {
       const target = controls[event.target.dataset.control | 0];
       if (!target || target.kind === KIND.LABEL || target.kind === KIND.STATIC_TEXT) event.preventDefault();
     });
-    forms.push({ box, title, surface, shown: false });
+    forms.push({ box, title, surface, shown: false, tabOrder: [] });
     return id;
   }
 
   function showForm(id) {
     const form = forms[id];
     form.box.style.visibility = '';
+    if (!linkFollowed) {
+      linkFollowed = true;
+      followLink(form);
+    }
     form.shown = true;
   }
 
@@ -102,9 +123,10 @@ var Page = (() => {
   // Once every control is made, in one layout of the form: a static text as wide as its
   // caption where it sizes itself, word-wrapped in its box and showing only the lines that fit
   // whole; and the surface as large as the controls' extent, so that a smaller client area
-  // scrolls.
-  function arrangeForm(id) {
+  // scrolls. The form's tab order (control ids) tells where Tab leaves the page.
+  function arrangeForm(id, tabOrder) {
     const form = forms[id];
+    form.tabOrder = tabOrder;
     const texts = controls.filter((control) => control && control.form === form && control.kind === KIND.STATIC_TEXT);
     const probes = texts.map((control) => {
       const probe = element('span', 'caption-text');
@@ -183,6 +205,22 @@ var Page = (() => {
     input.addEventListener('input', (event) => {
       if (!composing && !event.isComposing) fit();
     });
+    input.addEventListener('paste', (event) => pasteFitted(input, limit, event));
+  }
+
+  // A paste that does not fit goes in cut, as the browser's own editing, so that Undo takes
+  // it back whole; the line breaks go as a one-line entry drops them.
+  function pasteFitted(input, limit, event) {
+    const data = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    const pasted = Array.from(data.replace(/[\r\n]/g, ''));
+    const start = input.selectionStart;
+    const end = input.selectionEnd;
+    const room = limit - codePoints(input.value) + codePoints(input.value.slice(start, end));
+    if (pasted.length <= room) return;
+    event.preventDefault();
+    const kept = pasted.slice(0, Math.max(room, 0)).join('');
+    if (kept !== '') document.execCommand('insertText', false, kept);
+    else if (start !== end) document.execCommand('delete');
   }
 
   function createControl(formId, kind, name, left, top, width, height, text, font, autoSize, limit, tabStop) {
@@ -203,13 +241,12 @@ var Page = (() => {
       node.textContent = text;
       node.addEventListener('click', () => post(EVENT.CLICK, id));
     } else {
-      // A label element is what assistive technology reads as a label, as on the desktop;
-      // Chromium names it by its text only when told.
+      // A label element is what assistive technology reads as a label, as on the desktop,
+      // named by its text.
       node = element('label', kind === KIND.LABEL ? 'label' : 'static-text');
       const caption = element('span', 'caption-text');
       caption.textContent = text;
       node.append(caption);
-      node.setAttribute('aria-label', text);
       if (kind === KIND.STATIC_TEXT) node.tabIndex = -1;
     }
     if (!tabStop && kind !== KIND.STATIC_TEXT && kind !== KIND.LABEL) node.tabIndex = -1;
@@ -221,7 +258,7 @@ var Page = (() => {
     node.style.height = `${height}px`;
     node.style.font = font;
     form.surface.append(node);
-    controls.push({ node, kind, form, autoSize: kind === KIND.STATIC_TEXT && autoSize, width });
+    controls.push({ node, kind, form, autoSize: kind === KIND.STATIC_TEXT && autoSize, width, limit, tabStop, text });
     return id;
   }
 
@@ -232,11 +269,6 @@ var Page = (() => {
   }
 
   const visible = (id) => !nodeOf(id).hidden;
-
-  function bounds(id) {
-    const node = nodeOf(id);
-    return [node.offsetLeft, node.offsetTop, node.offsetWidth, node.offsetHeight];
-  }
 
   function text(id) {
     const { node, kind } = controls[id];
@@ -249,7 +281,6 @@ var Page = (() => {
     else if (kind === KIND.BUTTON) node.textContent = value;
     else {
       node.firstChild.textContent = value;
-      node.setAttribute('aria-label', value);
       // A label too narrow for its caption shows the whole of it as its tooltip.
       if (kind === KIND.LABEL) {
         if (node.scrollWidth > node.clientWidth) node.title = value;
@@ -296,7 +327,23 @@ var Page = (() => {
 
   // ---- the keyboard: the keys that move the focus or press a button go to the program,
   // which walks the form's tab order; an entry keeps its arrow keys for its caret. The
-  // decision is the browser's to have at once, the walk the program's to make next.
+  // decision is the browser's to have at once, the walk the program's to make next. Tab on
+  // the last tab stop (Shift+Tab on the first) is the browser's, so that the keyboard can
+  // leave the page; the focus that comes back with the next Tab goes to the first tab stop
+  // (the last), as the program's walk would have it.
+
+  let leaving = null;  // the key that left the form, until the focus is back
+
+  function tabStops(form) {
+    return form.tabOrder.map((id) => controls[id])
+      .filter((control) => control.tabStop && !control.node.hidden && !control.node.disabled);
+  }
+
+  // The tab stop that `key` leaves the form from, and the one it comes back to.
+  function edgeOf(form, key) {
+    const stops = tabStops(form);
+    return key === KEY.Tab ? stops[stops.length - 1] : stops[0];
+  }
 
   document.addEventListener('keydown', (event) => {
     if (boxOpen || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
@@ -304,7 +351,13 @@ var Page = (() => {
     const id = focused();
     const kind = id !== 0 ? controls[id].kind : null;
     let key;
-    if (event.key === 'Tab') key = event.shiftKey ? KEY.ShiftTab : KEY.Tab;
+    if (event.key === 'Tab') {
+      key = event.shiftKey ? KEY.ShiftTab : KEY.Tab;
+      if (id !== 0 && edgeOf(controls[id].form, key) === controls[id]) {
+        leaving = key;
+        return;
+      }
+    }
     else if (event.shiftKey) return;
     else if (event.key === 'Enter') key = KEY.Enter;
     else if (event.key in KEY && kind !== KIND.EDIT) key = KEY[event.key];
@@ -312,6 +365,18 @@ var Page = (() => {
     event.preventDefault();
     post(EVENT.KEY, id, key);
   }, true);
+
+  document.addEventListener('focusin', (event) => {
+    if (leaving === null) return;
+    const key = leaving;
+    leaving = null;
+    const arrived = controls[(event.target.dataset && event.target.dataset.control) | 0];
+    if (!arrived || !arrived.form.shown) return;
+    const back = edgeOf(arrived.form, key === KEY.Tab ? KEY.ShiftTab : KEY.Tab);
+    if (arrived !== back) post(EVENT.KEY, 0, key);
+  });
+  // The focus that a click gives stays where it is clicked.
+  document.addEventListener('mousedown', () => { leaving = null; }, true);
 
   // ---- the boxes
 
@@ -388,6 +453,7 @@ var Page = (() => {
 
       document.body.append(dialog);
       boxOpen = true;
+      boxShown = true;
       dialog.showModal();
       centreOnForm(dialog);
       ok.focus();
@@ -435,7 +501,80 @@ var Page = (() => {
     post(EVENT.REGIONAL);
   });
 
+  // ---- the address: a link such as ?C=6&H=12&O=6 fills the entries that those letters
+  // name as if typed and presses «Расчёт»; after each press of a button the address is the
+  // link of what is shown, or the plain page when no results are. Nothing is stored.
+
+  const CALCULATE = 'Расчёт';
+  let linkFollowed = false;  // by the first form shown
+
+  const entriesOf = (form) => controls.filter((control) => control && control.form === form && control.kind === KIND.EDIT);
+
+  function letterOf(entry) {
+    const label = document.getElementById(entry.node.getAttribute('aria-labelledby') || '');
+    return label ? label.textContent : '';
+  }
+
+  const resultsShown = (form) => controls.some((control) => control && control.form === form &&
+    control.kind === KIND.LABEL && !control.node.hidden && control.node.textContent.trim() !== '');
+
+  function followLink(form) {
+    const query = new URLSearchParams(window.location.search);
+    const filled = [];
+    for (const entry of entriesOf(form)) {
+      const letter = letterOf(entry);
+      const text = letter !== '' ? query.get(letter) : null;
+      if (text === null) continue;
+      if (entry.limit > 0 && codePoints(text) > entry.limit) {
+        const notice = document.getElementById('link-notice');
+        if (notice) {
+          notice.textContent = `Ссылка не заполнила поля: значение ${letter} в ней длиннее ${entry.limit} символов, ` +
+            `а в поле помещается не больше ${entry.limit}.`;
+          notice.hidden = false;
+        }
+        return;
+      }
+      filled.push([entry, text]);
+    }
+    if (filled.length === 0) return;
+    filled.forEach(([entry, text]) => { entry.node.value = text; });
+    const button = controls.findIndex((control) => control && control.form === form &&
+      control.kind === KIND.BUTTON && control.node.textContent === CALCULATE);
+    if (button > 0) post(EVENT.CLICK, button);
+  }
+
+  // A comma stays as typed: it is allowed in a query and reads as the decimal sign it is.
+  const linkText = (text) => encodeURIComponent(text).replace(/%2C/g, ',');
+
+  function showLink(form) {
+    if (!form.shown) return;
+    const search = resultsShown(form)
+      ? `?${entriesOf(form).filter((entry) => !entry.node.hidden)
+        .map((entry) => `${linkText(letterOf(entry))}=${linkText(entry.node.value)}`).join('&')}`
+      : '';
+    const { pathname, hash } = window.location;
+    if (window.location.search !== search) window.history.replaceState(window.history.state, '', pathname + search + hash);
+  }
+
+  // Whether the page holds what a reload would lose: a box, results, or an entry changed.
+  const holdsWork = () => running && (boxOpen || forms.some((form) => form && form.shown &&
+    (resultsShown(form) || entriesOf(form).some((entry) => entry.node.value !== entry.text))));
+
   // ---- the program's life
+
+  // What keeps the program from starting where the page is, in words the user can act on.
+  function obstacle() {
+    if (typeof WebAssembly !== 'object') {
+      return 'Этот браузер не может запустить программу: ей нужен WebAssembly, а в браузере его нет ' +
+        'или он выключен. Откройте страницу в другом браузере или включите WebAssembly в настройках.';
+    }
+    if (window.location.protocol === 'file:') {
+      return 'Программа не запускается из папки на диске: откройте её через веб-сервер, по адресу ' +
+        'http:// или https://. Например, выполните в этой папке «python3 -m http.server» ' +
+        'и откройте http://localhost:8000/.';
+    }
+    return null;
+  }
 
   function setTitle(title) {
     document.title = title;
@@ -457,8 +596,8 @@ var Page = (() => {
   }
 
   return {
-    fromC, toC, nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
-    visible, bounds, text, setText, focus, focused, setHint, setDescription, setLabelledBy, click,
+    fromC, toC, nextEvent, idle, holdsWork, obstacle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
+    visible, text, setText, focus, focused, setHint, setDescription, setLabelledBy, click,
     showBox, decimalSeparator, setTitle, ended, failed,
   };
 })();
@@ -473,4 +612,9 @@ Module['onRuntimeInitialized'] = () => {
       .then(() => Page.ended(), failed);
   });
 };
-Module['onAbort'] = (what) => Page.failed(`Программа остановлена из-за ошибки: ${what}`);
+Module['onAbort'] = (what) => Page.failed(Page.obstacle() || `Программа остановлена из-за ошибки: ${what}`);
+// Nothing is fetched where the program cannot run; the page says why.
+if (Page.obstacle() !== null) {
+  Page.failed(Page.obstacle());
+  Module['instantiateWasm'] = () => ({});
+}

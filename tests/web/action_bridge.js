@@ -98,6 +98,9 @@ const OPERATIONS = {
     const name = KEYS[key];
     const prefix = modifier === 'Shift' ? 'Shift+' : modifier === 'Control' ? 'Control+' : '';
     await user.key(prefix + name);
+    // Tab past the form's last tab stop (Shift+Tab past its first) goes to the browser's own
+    // controls, one stop on the way round; the next brings the focus back.
+    if (name === 'Tab' && await user.evaluate('document.activeElement === document.body')) await user.key(prefix + name);
     return dialogAfter(close);
   },
   type: (text) => user.type(text),
