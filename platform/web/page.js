@@ -329,8 +329,10 @@ var Page = (() => {
   // which walks the form's tab order; an entry keeps its arrow keys for its caret. The
   // decision is the browser's to have at once, the walk the program's to make next. Tab on
   // the last tab stop (Shift+Tab on the first) is the browser's, so that the keyboard can
-  // leave the page; the focus that comes back with the next Tab goes to the first tab stop
-  // (the last), as the program's walk would have it.
+  // leave the page: from the form's last control in the document (its first), where the
+  // browser's walk leaves it. The browser brings the focus back to the first control in the
+  // document (or the last, backwards), which goes on to the first tab stop (the last), as
+  // the program's walk would have it.
 
   let leaving = null;  // the key that left the form, until the focus is back
 
@@ -339,11 +341,13 @@ var Page = (() => {
       .filter((control) => control.tabStop && !control.node.hidden && !control.node.disabled);
   }
 
-  // The tab stop that `key` leaves the form from, and the one it comes back to.
-  function edgeOf(form, key) {
-    const stops = tabStops(form);
+  // The tab stop that `key` leaves the form from, in the tab order or in the document.
+  function edgeOf(form, key, stops = tabStops(form)) {
     return key === KEY.Tab ? stops[stops.length - 1] : stops[0];
   }
+
+  const inDocumentOrder = (stops) => stops.sort((a, b) =>
+    (a.node.compareDocumentPosition(b.node) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
 
   document.addEventListener('keydown', (event) => {
     if (boxOpen || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
@@ -353,7 +357,10 @@ var Page = (() => {
     let key;
     if (event.key === 'Tab') {
       key = event.shiftKey ? KEY.ShiftTab : KEY.Tab;
-      if (id !== 0 && edgeOf(controls[id].form, key) === controls[id]) {
+      const form = id !== 0 ? controls[id].form : null;
+      if (form && edgeOf(form, key) === controls[id]) {
+        const outermost = edgeOf(form, key, inDocumentOrder(tabStops(form)));
+        if (outermost !== controls[id]) outermost.node.focus({ preventScroll: true });
         leaving = key;
         return;
       }
@@ -368,12 +375,15 @@ var Page = (() => {
 
   document.addEventListener('focusin', (event) => {
     if (leaving === null) return;
-    const key = leaving;
     leaving = null;
     const arrived = controls[(event.target.dataset && event.target.dataset.control) | 0];
     if (!arrived || !arrived.form.shown) return;
-    const back = edgeOf(arrived.form, key === KEY.Tab ? KEY.ShiftTab : KEY.Tab);
-    if (arrived !== back) post(EVENT.KEY, 0, key);
+    const inDocument = inDocumentOrder(tabStops(arrived.form));
+    if (arrived === inDocument[0] && arrived !== edgeOf(arrived.form, KEY.ShiftTab)) {
+      post(EVENT.KEY, 0, KEY.Tab);
+    } else if (arrived === inDocument[inDocument.length - 1] && arrived !== edgeOf(arrived.form, KEY.Tab)) {
+      post(EVENT.KEY, 0, KEY.ShiftTab);
+    }
   });
   // The focus that a click gives stays where it is clicked.
   document.addEventListener('mousedown', () => { leaving = null; }, true);

@@ -202,22 +202,31 @@ test('the page', async (t) => {
     // Whether the page kept the last Tab from the browser, whose own walk takes the focus out
     // to its controls (headless Chromium may instead wrap round the page at once).
     await user.evaluate("addEventListener('keydown', (event) => { window.tabKept = event.defaultPrevented; })");
-    const cases = [
+    const walk = async (cases) => {
+      for (const [from, key, hidden, next] of cases) {
+        await user.evaluate(`document.querySelectorAll('[data-control]').forEach((node) => { node.hidden = node.id === ${JSON.stringify(hidden)}; })`);
+        await focus(from);
+        await user.key(key);
+        const leaves = next !== 'Button2';
+        assert.equal(await user.evaluate('window.tabKept'), !leaves, `${key} from ${from} ${leaves ? 'is the browser\'s' : 'stays in the form'}`);
+        if (await user.evaluate('document.activeElement === document.body')) await user.key(key);
+        assert.equal(await user.focused(), next, `${key} from ${from}, then back`);
+      }
+    };
+    const edges = [
       // from, key, control hidden, where the focus comes back
       ['Button3', 'Tab', null, 'Edit1'],
       ['Edit1', 'Shift+Tab', null, 'Button3'],
-      ['Button2', 'Tab', 'Button3', 'Edit1'],
-      ['Edit5', 'Tab', null, 'Button2'],
     ];
-    for (const [from, key, hidden, next] of cases) {
-      await user.evaluate(`document.querySelectorAll('[data-control]').forEach((node) => { node.hidden = node.id === ${JSON.stringify(hidden)}; })`);
-      await focus(from);
-      await user.key(key);
-      const leaves = next !== 'Button2';
-      assert.equal(await user.evaluate('window.tabKept'), !leaves, `${key} from ${from} ${leaves ? 'is the browser\'s' : 'stays in the form'}`);
-      if (await user.evaluate('document.activeElement === document.body')) await user.key(key);
-      assert.equal(await user.focused(), next, `${key} from ${from}, then back`);
-    }
+    await walk([...edges, ['Button2', 'Tab', 'Button3', 'Edit1'], ['Edit5', 'Tab', null, 'Button2']]);
+    // The same where the document's order differs from the tab order: Button1, third in the
+    // tab order, last in the document, and Edit2 first.
+    await user.evaluate(`(() => {
+      const surface = document.querySelector('.surface');
+      surface.append(document.getElementById('Button1'));
+      surface.prepend(document.getElementById('Edit2'));
+    })()`);
+    await walk(edges);
   });
 
   await t.test('the keyboard: AutoSelect from the keyboard only, Enter in an entry, keys on a button', async () => {
