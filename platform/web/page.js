@@ -566,9 +566,10 @@ var Page = (() => {
     if (window.location.search !== search) window.history.replaceState(window.history.state, '', pathname + search + hash);
   }
 
-  // Whether the page holds what a reload would lose: a box, results, or an entry changed.
-  const holdsWork = () => running && (boxOpen || forms.some((form) => form && form.shown &&
-    (resultsShown(form) || entriesOf(form).some((entry) => entry.node.value !== entry.text))));
+  // Whether the page holds what a reload would lose: a box, results, an entry changed; or
+  // the program has ended, which a reload would start again unasked.
+  const holdsWork = () => !running || boxOpen || forms.some((form) => form && form.shown &&
+    (resultsShown(form) || entriesOf(form).some((entry) => entry.node.value !== entry.text)));
 
   // ---- the program's life
 
