@@ -556,8 +556,11 @@ var Page = (() => {
   // A comma stays as typed: it is allowed in a query and reads as the decimal sign it is.
   const linkText = (text) => encodeURIComponent(text).replace(/%2C/g, ',');
 
+  // The notice of a refused link goes with the first press that shows something else.
   function showLink(form) {
     if (!form.shown) return;
+    const notice = document.getElementById('link-notice');
+    if (notice) notice.hidden = true;
     const search = resultsShown(form)
       ? `?${entriesOf(form).filter((entry) => !entry.node.hidden)
         .map((entry) => `${linkText(letterOf(entry))}=${linkText(entry.node.value)}`).join('&')}`

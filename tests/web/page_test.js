@@ -300,6 +300,8 @@ test('the page', async (t) => {
     seen = await shown(refused);
     assert.deepEqual([seen.molar.trim(), seen.entries, await refused.dialog()], ['', '0 0 0 0 0', null]);
     assert.match(seen.notice, /^Ссылка не заполнила поля: значение N в ней длиннее 4 символов/);
+    await refused.click('#Button3');
+    assert.equal((await shown(refused)).notice, '', 'the notice gone with the next press');
     // Any subset of the letters, the texts as if typed: what a user would have seen.
     const typed = await fresh({ path: '?S=2&x=1&O=%3Cb%3E' });
     assert.equal((await typed.dialog()).text, "'\u2068<b>\u2069' is not a valid floating point value.");
