@@ -28,11 +28,19 @@ if ('serviceWorker' in navigator) {
     } else if (!Page.holdsWork()) {
       window.location.reload();
     } else {
-      const notice = document.getElementById('update');
-      if (notice) notice.hidden = false;
+      tellOfNewVersion();
     }
   });
-  // The script is deferred: the page's elements are there.
-  const load = document.getElementById('update-load');
-  if (load) load.addEventListener('click', () => window.location.reload());
+}
+
+// Into the status region, which is there from the start, so that its news is announced.
+function tellOfNewVersion() {
+  const notice = document.getElementById('update');
+  if (!notice || notice.firstChild) return;
+  const load = document.createElement('button');
+  load.type = 'button';
+  load.className = 'button';
+  load.textContent = 'Загрузить её';
+  load.addEventListener('click', () => window.location.reload());
+  notice.append('Готова новая версия программы. ', load);
 }
