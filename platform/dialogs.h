@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -9,8 +10,15 @@ namespace platform {
 /// Returns when it is closed.
 void ShowNotice(std::string_view text);
 
-/// The modal error box of the application: its title, the error icon, the text and one
-/// "OK" button. Returns when it is closed.
+/// The modal error box of the application: its title, the error icon, the text as
+/// ErrorTextShown gives it and one "OK" button; assistive technology reads the text itself.
+/// Returns when it is closed.
 void ShowErrorBox(std::string_view text);
+
+/// `message` as the error box shows it. The part between its first and last quote is what an
+/// entry held: when it holds a bidi control or a right-to-left letter, each of its paragraphs
+/// is isolated (U+2068 ... U+2069, with what its own unpaired isolates need), so that nothing
+/// in it can reorder the words around it; else the message is shown as it is.
+std::string ErrorTextShown(std::string_view message);
 
 }  // namespace platform

@@ -58,6 +58,8 @@ void TForm::Close() { native_->Close(IsMainForm(*this)); }
 
 std::string TForm::Caption() const { return native_->Caption(); }
 
+void TForm::Announce(std::string_view text) { native_->Announce(text); }
+
 void TForm::SelectNext(const TControl* current, bool forward, bool tabStopsOnly) {
     const std::size_t count = tabOrder_.size();
     const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), current);

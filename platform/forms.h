@@ -61,6 +61,8 @@ public:
     /// The first visible tab stop in tab order, where the focus starts; null when none.
     TControl* FirstTabStop() const;
     TNativeForm& Native() const { return *native_; }
+    /// Has a screen reader say `text` once, without moving the focus.
+    void Announce(std::string_view text);
 
     /// Runs after the regional settings have been read again.
     TNotifyEvent OnRegionalSettingsChange;

@@ -84,6 +84,9 @@ public:
     /// that order. The surface scrolls over the controls' extent.
     virtual void Arrange(std::span<TNativeControl* const> tabOrder,
                          std::span<TNativeControl* const> beneath) = 0;
+    /// Has assistive technology say `text` once, politely, wherever the focus is, where the
+    /// platform offers a way; else nothing.
+    virtual void Announce(std::string_view text) = 0;
 };
 
 /// The toolkit's side of the one TApplication: its start, its event loop and what the
@@ -124,11 +127,21 @@ enum class TMessageKind {
     /// No icon, the word-wrapped text and one "OK" button that Enter and Esc press too, sized
     /// to its text and centred on the screen.
     Notice,
-    /// The system's error box: the error icon, the text and one OK button.
+    /// The system's error box: the error icon, which assistive technology names
+    /// kErrorIconName, the text and one OK button.
     Error,
 };
-/// A modal box over `owner` (null: none), shown until it is closed. A NUL in the text shows.
-void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+inline constexpr std::string_view kErrorIconName = "Ошибка";
+/// A box's text: as shown, and as assistive technology reads it, without the marks that only
+/// lay it out.
+struct TMessageText {
+    std::string_view Shown;
+    std::string_view Message;
+};
+/// A modal box over `owner` (null: none), shown until it is closed, however it ends: the
+/// owner takes input again even when the box's window is destroyed from outside. A NUL in the
+/// text shows.
+void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageText& text,
                     const TForm* owner);
 
 /// The decimal separator of the user's regional settings as the system gives it, UTF-8.

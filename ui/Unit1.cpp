@@ -103,6 +103,20 @@ void TForm1::Button2Click(TObject*) {
             (this->*kColumns[i].Fraction)->SetVisible(false);
         }
     }
+    AnnounceResults();
+}
+
+// The results change while the focus stays on the button, so a screen reader would say
+// nothing of them: they are said once, as the window shows them, the hidden columns left out.
+void TForm1::AnnounceResults() {
+    std::string results = StaticText6->Caption() + " " + Label1->Caption();
+    for (const TElementColumn& column : kColumns) {
+        if ((this->*column.Fraction)->Visible()) {
+            results += ", " + (this->*column.Letter)->Caption() + " " +
+                       (this->*column.Fraction)->Caption();
+        }
+    }
+    Announce(results);
 }
 
 // One kind of change at a time over every column, in this order: the entries' texts; the

@@ -40,6 +40,7 @@ public:
 private:
     void DescribeControls();
     void ShowElementHints();
+    void AnnounceResults();
 };
 
 extern TForm1* Form1;

@@ -34,6 +34,18 @@ void KeepLeftToRight(QMessageBox& box) {
     }
 }
 
+// The text as the message reads; the error icon by its meaning, so the error box and the
+// notice are told apart.
+void NameForAssistiveTechnology(QMessageBox& box, const QString& message) {
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setAccessibleName(message);
+    }
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        icon != nullptr && box.icon() != QMessageBox::NoIcon) {
+        icon->setAccessibleName(ToQString(kErrorIconName));
+    }
+}
+
 // Window managers draw captions in a font of their own, commonly a sans of 12 points,
 // bold or not, beside buttons as wide as the title bar is high: a window menu or icon, and
 // close, maximise or minimise, or a stacking button. Qt's box leaves 50 pixels for them.
@@ -117,11 +129,12 @@ void TMessageBox::Centre() {
 }
 
 // One application-modal box with one "OK" button, spelled so whatever the translations.
-void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageText& text,
                     const TForm* owner) {
     const QMessageBox::Icon icon =
         kind == TMessageKind::Notice ? QMessageBox::NoIcon : QMessageBox::Critical;
-    TMessageBox box(icon, ToQString(title), ToQString(text), owner);
+    TMessageBox box(icon, ToQString(title), ToQString(text.Shown), owner);
+    NameForAssistiveTechnology(box, ToQString(text.Message));
     box.Exec();
 }
 

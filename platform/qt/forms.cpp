@@ -1,3 +1,4 @@
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -53,6 +54,18 @@ void CloseOnRequest(const TApplication& application) {
     }
 }
 
+constexpr QLatin1StringView kAnnouncerName("announcer");
+
+// The announcer is a notification to assistive technology: on AT-SPI a screen reader such
+// as Orca says a notification's name when it comes to show.
+QAccessibleInterface* AccessibleAnnouncer(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr || widget->objectName() != kAnnouncerName) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(widget, QAccessible::Notification);
+}
+
 QWidget* WidgetOf(const TNativeControl* control) {
     return static_cast<const TQtControl*>(control)->Widget;
 }
@@ -105,6 +118,20 @@ void TQtForm::Show(bool) {
 void TQtForm::Close(bool) { Window->close(); }
 
 std::string TQtForm::Caption() const { return Window->windowTitle().toStdString(); }
+
+// A widget of no size that nothing draws or focuses, shown anew with each text.
+void TQtForm::Announce(std::string_view text) {
+    if (Announcer == nullptr) {
+        QAccessible::installFactory(AccessibleAnnouncer);
+        Announcer = new QWidget(Surface);
+        Announcer->setObjectName(kAnnouncerName);
+        Announcer->setFocusPolicy(Qt::NoFocus);
+        Announcer->setGeometry(0, 0, 0, 0);
+    }
+    Announcer->hide();
+    Announcer->setAccessibleName(ToQString(text));
+    Announcer->show();
+}
 
 // Qt's own tab chain, the stacking (the controls with windows of their own above) and the
 // scroll range, which is the extent of the controls.

@@ -45,11 +45,14 @@ public:
     std::string Caption() const override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    void Announce(std::string_view text) override;
 
     TForm& Form;
     std::unique_ptr<TFormWindow> Window;
     /// The client area, the parent of the controls; owned by the window.
     QWidget* Surface = nullptr;
+    /// Made at the first announcement; owned by the surface.
+    QWidget* Announcer = nullptr;
 };
 
 class TQtApplication : public TNativeApplication {

@@ -128,6 +128,7 @@ void TTitleBar::mouseMoveEvent(QMouseEvent* event) {
 // would drop the compositor's close of the main form until the box is closed.
 void TMessageBox::Exec() {
     if (!OnWayland()) {
+        EndWhenDestroyedFromOutside(*this);
         exec();
         return;
     }

@@ -30,6 +30,10 @@ void WatchTerminationRequests(QObject* owner, std::function<void()> onRequest);
 /// returns true. X11 only; elsewhere Qt's own handling.
 void WatchWindowCloseRequests(QObject* owner, std::function<bool(WId)> onRequest);
 
+/// A modal dialog whose window another client destroys is rejected, which ends its loop.
+/// X11 only.
+void EndWhenDestroyedFromOutside(QDialog& dialog);
+
 /// The title bar of a form on X11: a title and a sizeable border, the close function but
 /// no window menu and no buttons. Needs the native window; does nothing elsewhere.
 void SetTitleBarHints(QWidget& window);

@@ -84,7 +84,38 @@ private:
     std::function<bool(WId)> onRequest_;
 };
 
+// The dialog rejected once another client destroys its window (xdotool windowclose, for
+// one), so its modal loop ends rather than lock the window beneath without a box to show.
+class TDestroyedDialogFilter : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit TDestroyedDialogFilter(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" ||
+            (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) !=
+                XCB_DESTROY_NOTIFY) {
+            return false;
+        }
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (destroyed->window != destroyed->event ||
+            destroyed->window != static_cast<xcb_window_t>(dialog_.internalWinId())) {
+            return false;
+        }
+        QMetaObject::invokeMethod(&dialog_, &QDialog::reject, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QDialog& dialog_;
+};
+
 }  // namespace
+
+void EndWhenDestroyedFromOutside(QDialog& dialog) {
+    if (Connection() != nullptr) {
+        qApp->installNativeEventFilter(new TDestroyedDialogFilter(dialog));
+    }
+}
 
 // A title and a sizeable border, no window menu and no minimise, maximise or close
 // button; and yet the close function, which the taskbar's Close asks for.

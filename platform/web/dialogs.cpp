@@ -4,9 +4,9 @@
 namespace platform {
 
 // A modal dialog over the page, centred on the form; the page answers while it waits.
-void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageText& text,
                     const TForm*) {
-    page::ShowBox(kind == TMessageKind::Error, title, text);
+    page::ShowBox(kind == TMessageKind::Error, title, text.Shown);
 }
 
 std::string SystemDecimalSeparator() { return page::DecimalSeparator(); }

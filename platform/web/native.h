@@ -41,6 +41,7 @@ public:
     std::string Caption() const override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    void Announce(std::string_view text) override;
 
     TForm& Form;
     const int Id;

@@ -16,6 +16,12 @@ namespace platform {
 
 namespace {
 
+// UI Automation's LiveSetting property, which oleacc's annotation service carries to UI
+// Automation; MinGW-w64's headers lack it.
+constexpr GUID kLiveSettingProperty = {
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG kLivePolite = 1;
+
 IAccPropServices* Services() {
     if (Application == nullptr) {
         return nullptr;
@@ -54,6 +60,22 @@ void SetAccessibleDescription(HWND control, std::wstring_view description) {
     SetProperty(control, PROPID_ACC_DESCRIPTION, description);
 }
 
+// A polite live region: Narrator and other UI Automation clients say its name when it
+// reports a change, and wait for what they are saying first.
+void AnnounceByLiveRegion(HWND region, std::wstring_view text) {
+    IAccPropServices* services = Services();
+    if (services != nullptr) {
+        VARIANT polite{};
+        polite.vt = VT_I4;
+        polite.lVal = kLivePolite;
+        services->SetHwndProp(region, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                              kLiveSettingProperty, polite);
+    }
+    const std::wstring name(text);
+    SetWindowTextW(region, name.c_str());
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
+}
+
 // Only a service already made has anything to clear.
 void ClearAccessibleProperties(HWND control) {
     IAccPropServices* services =
@@ -61,7 +83,7 @@ void ClearAccessibleProperties(HWND control) {
     if (services == nullptr) {
         return;
     }
-    const MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+    const MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, kLiveSettingProperty};
     services->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties,
                              static_cast<int>(std::size(properties)));
 }

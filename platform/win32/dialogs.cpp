@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
@@ -182,19 +185,86 @@ void ShowNotice(const std::wstring& title, std::string_view text, HWND owner) {
     }
 }
 
+// What the system's error box is told once it is up: its text read as the message, and its
+// icon named. A CBT hook of this thread sees the box activated before it takes any input.
+class TErrorBoxNames {
+public:
+    explicit TErrorBoxNames(std::wstring message) : message_(std::move(message)) {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    TErrorBoxNames(const TErrorBoxNames&) = delete;
+    TErrorBoxNames& operator=(const TErrorBoxNames&) = delete;
+    ~TErrorBoxNames() {
+        if (hook_ != nullptr) {
+            UnhookWindowsHookEx(hook_);
+        }
+        for (const HWND named : named_) {
+            ClearAccessibleProperties(named);
+        }
+        current_ = nullptr;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE && current_ != nullptr && current_->named_.empty() &&
+            ClassIs(reinterpret_cast<HWND>(wParam), L"#32770")) {
+            Guarded(0, [&]() -> LRESULT {
+                current_->Name(reinterpret_cast<HWND>(wParam));
+                return 0;
+            });
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    void Name(HWND box) {
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassIs(child, L"Static")) {
+                const bool icon = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+                SetAccessibleName(child, icon ? Wide(kErrorIconName) : message_);
+                named_.push_back(child);
+            }
+        }
+    }
+
+    static bool ClassIs(HWND window, std::wstring_view name) {
+        wchar_t buffer[16]{};
+        const int length = GetClassNameW(window, buffer, static_cast<int>(std::size(buffer)));
+        return CompareStringOrdinal(buffer, length, name.data(), static_cast<int>(name.size()),
+                                    TRUE) == CSTR_EQUAL;
+    }
+
+    static inline TErrorBoxNames* current_ = nullptr;
+    std::wstring message_;
+    HHOOK hook_ = nullptr;
+    std::vector<HWND> named_;
+};
+
+// However the box ended, destroyed by its own thread included (which leaves the dialog
+// manager no chance to), the owner takes input again.
+void EnableOwner(HWND owner) {
+    if (owner != nullptr && !IsWindowEnabled(owner)) {
+        EnableWindow(owner, TRUE);
+    }
+}
+
 }  // namespace
 
 // The error box is the system's message box; a NUL would end its text early, so it shows as
 // a visible sign.
-void ShowMessageBox(TMessageKind kind, std::string_view title, std::string_view text,
+void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageText& text,
                     const TForm* owner) {
     const std::wstring caption = Wide(title);
     const HWND window = owner != nullptr ? HandleOf(*owner) : nullptr;
     if (kind == TMessageKind::Notice) {
-        ShowNotice(caption, text, window);
+        ShowNotice(caption, text.Shown, window);
     } else {
-        MessageBoxW(window, WideForDisplay(text).c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+        const TErrorBoxNames names(WideForDisplay(text.Message));
+        MessageBoxW(window, WideForDisplay(text.Shown).c_str(), caption.c_str(),
+                    MB_ICONERROR | MB_OK);
     }
+    EnableOwner(window);
 }
 
 }  // namespace platform

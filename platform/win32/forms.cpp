@@ -146,6 +146,13 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
         case WM_CLOSE:
             form.Form.Close();
             return 0;
+        case WM_DESTROY:
+            // The controls clear their own as they go; the announcer is no control.
+            if (form.Announcer != nullptr) {
+                ClearAccessibleProperties(form.Announcer);
+                form.Announcer = nullptr;
+            }
+            break;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
@@ -270,6 +277,18 @@ void TWin32Form::Arrange(std::span<TNativeControl* const>,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     UpdateScrollBars(*this);
+}
+
+// A static text of no size on the surface, which nothing draws and Tab passes over.
+void TWin32Form::Announce(std::string_view text) {
+    if (Announcer == nullptr) {
+        Announcer = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
+                                    0, Window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (Announcer == nullptr) {
+            return;
+        }
+    }
+    AnnounceByLiveRegion(Announcer, Wide(text));
 }
 
 TWin32Application::TWin32Application() {

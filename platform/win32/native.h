@@ -65,9 +65,12 @@ public:
     std::string Caption() const override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    void Announce(std::string_view text) override;
 
     TForm& Form;
     HWND Window = nullptr;
+    /// The live region that announcements go through, made at the first.
+    HWND Announcer = nullptr;
     /// The tooltip window of the form's controls, made when the first tooltip is set.
     HWND Tooltips = nullptr;
     UINT Dpi = USER_DEFAULT_SCREEN_DPI;

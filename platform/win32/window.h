@@ -70,7 +70,10 @@ void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& te
 /// The accessible name or description of a control, for screen readers and UI automation.
 void SetAccessibleName(HWND control, std::wstring_view name);
 void SetAccessibleDescription(HWND control, std::wstring_view description);
-/// Removes both from the annotation service, as the control's window goes.
+/// Makes `region` a live region with `text` as its name and reports the change, which
+/// screen readers say.
+void AnnounceByLiveRegion(HWND region, std::wstring_view text);
+/// Removes what these set from the annotation service, as the control's window goes.
 void ClearAccessibleProperties(HWND control);
 
 /// Keyboard and input handling of the form's controls, installed once per control.

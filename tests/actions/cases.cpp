@@ -48,22 +48,27 @@ constexpr TCalculateRow kCalculateRows[] = {
     {"0,0 everywhere", ",", "0,0|0,0|0,0|0,0|0,0", kInvalidOp},
     {"space before a zero", ",", "0|0|0|0| 0", kInvalidOp},
     {"zero molar mass", ",", "1|0|,125|-1|0", "Floating point division by zero."},
-    {"empty entry before the notice", ",", "|0|0|0|0",
-     "'\u2068\u2069' is not a valid floating point value."},
+    {"empty entry before the notice", ",", "|0|0|0|0", "'' is not a valid floating point value."},
     {"point with comma separator", ",", "1.5|0|0|0|0",
-     "'\u20681.5\u2069' is not a valid floating point value."},
+     "'1.5' is not a valid floating point value."},
     {"comma with point separator", ".", "1,5|0|0|0|0",
-     "'\u20681,5\u2069' is not a valid floating point value."},
-    {"first bad entry reported", ",", "1|x|-|0|0",
-     "'\u2068x\u2069' is not a valid floating point value."},
-    {"Cyrillic letter", ",", "1|0|0|о|0", "'\u2068о\u2069' is not a valid floating point value."},
+     "'1,5' is not a valid floating point value."},
+    {"first bad entry reported", ",", "1|x|-|0|0", "'x' is not a valid floating point value."},
+    {"Cyrillic letter", ",", "1|0|0|о|0", "'о' is not a valid floating point value."},
     {"conversion before the composition", ",", "1|0|,125|-1|e5",
-     "'\u2068e5\u2069' is not a valid floating point value."},
-    // The bidi controls of an entry stay inside its quotes, even an isolate it leaves open.
+     "'e5' is not a valid floating point value."},
+    // Bidi controls and right-to-left letters are isolated inside the quotes (U+2068 ...
+    // U+2069), even an isolate the entry leaves open or a pop that would close ours.
     {"right-to-left override kept in its quotes", ",", "\u202E12|0|0|0|0",
      "'\u2068\u202E12\u2069' is not a valid floating point value."},
     {"open isolate closed in its quotes", ",", "\u206712|0|0|0|0",
      "'\u2068\u206712\u2069\u2069' is not a valid floating point value."},
+    {"pop of its own paired in its quotes", ",", "\u2069\u202E1|0|0|0|0",
+     "'\u2068\u2068\u2069\u202E1\u2069' is not a valid floating point value."},
+    {"Hebrew letter isolated", ",", "1|0|0|0|א",
+     "'\u2068א\u2069' is not a valid floating point value."},
+    {"Arabic separator shown as it is", ",", "1٫5|0|0|0|0",
+     "'1٫5' is not a valid floating point value."},
 };
 
 // As a user would: only entries that differ are touched, an empty one is cleared.

@@ -75,7 +75,7 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string NotANumberText(std::string_view entry) {
-    return "'\u2068" + std::string(entry) + "\u2069' is not a valid floating point value.";
+    return Quoted(entry) + " is not a valid floating point value.";
 }
 
 std::string Describe(const std::optional<TDialogSeen>& dialog) {

@@ -59,8 +59,8 @@ bool IsDialogOf(const std::optional<TDialogSeen>& seen, std::string_view text);
 std::string DescribeDialogOf(std::string_view text);
 
 std::string Quoted(std::string_view text);
-/// The error box's text for an entry that is no number, as shown: the entry isolated from
-/// the words around it (U+2068 ... U+2069) inside its quotes.
+/// The error box's text for an entry that is no number and holds no bidi control and no
+/// right-to-left letter, which shows as it is.
 std::string NotANumberText(std::string_view entry);
 /// "none", or the dialog's title, text, icon and buttons on one line.
 std::string Describe(const std::optional<TDialogSeen>& dialog);

@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 import x_checks
 from x_checks import check, outcome, skip, start_xvfb
@@ -101,17 +102,80 @@ def wait_for_dialog(app, text):
         return None
 
 
+def pump(seconds):
+    """Hands the events of the bus that came meanwhile to their listeners."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not context.iteration(False):
+            time.sleep(0.02)
+
+
+class Announcements:
+    """What the program announces: the names of its notifications as each comes to show,
+    which is when a screen reader such as Orca says them."""
+
+    def __init__(self):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self.on_showing, "object:state-changed:showing")
+
+    def on_showing(self, event):
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            self.heard.append(event.source.name)
+
+    def take(self, seconds=1.0):
+        pump(seconds)
+        heard, self.heard = self.heard, []
+        return heard
+
+
+def icon_names(dialog):
+    return [n.name for n in by_role(dialog, pyatspi.ROLE_IMAGE) if n.name]
+
+
 def close_dialog(app, dialog):
     press(named(by_role(dialog, pyatspi.ROLE_PUSH_BUTTON), "OK"))
     wait_for(lambda: not dialogs(app), "the dialog to close")
 
 
-def read_and_close_dialog(app, text, what):
+def read_and_close_dialog(app, text, what, icons):
     dialog = wait_for_dialog(app, text)
     check(dialog is not None and dialog.name == "Элементный состав",
           f"{what} readable: {[(d.name, texts_of(d)) for d in dialogs(app)]}")
     if dialog is not None:
+        check(icon_names(dialog) == icons, f"{what}'s icon named {icons}: {icon_names(dialog)}")
         close_dialog(app, dialog)
+
+
+def shown_windows(env, pid):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
+                           capture_output=True, text=True).stdout
+    return set(found.split())
+
+
+def check_box_destroyed(app, env, pid, entry):
+    """Another client destroys the error box's window: the box is gone from the tree, and the
+    window beneath takes keys again."""
+    window = wait_for(lambda: shown_windows(env, pid), "the window on the X server")
+    set_text(entry, "00")
+    press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
+    wait_for_dialog(app, "Invalid floating point operation.")
+    box = wait_for(lambda: shown_windows(env, pid) - window, "the box on the X server")
+    subprocess.run(["xdotool", "windowclose", *box], env=env, check=True)
+    try:
+        wait_for(lambda: not dialogs(app), "the destroyed box to leave the tree", seconds=3)
+    except AssertionError:
+        pass
+    check(not dialogs(app), f"no box left once destroyed: {[d.name for d in dialogs(app)]}")
+    subprocess.run(["xdotool", "windowfocus", "--sync", *window, "key", "End", "type", "7"],
+                   env=env, check=True)
+    text = entry.queryText()
+    try:
+        wait_for(lambda: text.getText(0, -1) == "007", "the typed key", seconds=3)
+    except AssertionError:
+        pass
+    check(text.getText(0, -1) == "007",
+          f"the window takes keys after the box is destroyed: {text.getText(0, -1)!r}")
 
 
 def main(program):
@@ -157,10 +221,17 @@ def main(program):
         buttons = [b.name for b in by_role(app, pyatspi.ROLE_PUSH_BUTTON)]
         check(buttons == ["Выход", "Расчёт", "Сброс"], f"buttons {buttons}")
 
+        announcements = Announcements()
         for entry, text in zip(entries, ["6", "12", "6", "0", "0"]):
             set_text(entry, text)
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
         molar = wait_for(lambda: named(by_role(app, pyatspi.ROLE_LABEL), "180 гр/моль"), "the molar mass")
+        glucose = "Молярная масса соединения 180 гр/моль, C 39,99 %, H 6,73 %, O 53,28 %"
+        heard = announcements.take()
+        check(heard == [glucose], f"the results announced once: {heard}")
+        press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
+        heard = announcements.take()
+        check(heard == [glucose], f"and once again at the next calculation: {heard}")
         check(molar.description == "Молярная масса соединения", "molar mass described")
         results = {n.description: n.name for n in by_role(app, pyatspi.ROLE_LABEL)
                    if n.description.endswith("массовая доля")}
@@ -170,11 +241,15 @@ def main(program):
 
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Сброс"))
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
-        read_and_close_dialog(app, "Введите значения", "notice")
+        read_and_close_dialog(app, "Введите значения", "notice", [])
 
-        set_text(wait_for(lambda: by_role(app, pyatspi.ROLE_TEXT), "the entries")[0], "00")
+        carbon_entry = wait_for(lambda: by_role(app, pyatspi.ROLE_TEXT), "the entries")[0]
+        set_text(carbon_entry, "00")
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Расчёт"))
-        read_and_close_dialog(app, "Invalid floating point operation.", "error box")
+        read_and_close_dialog(app, "Invalid floating point operation.", "error box", ["Ошибка"])
+        check(announcements.take(0.2) == [], "a refused calculation announces nothing")
+
+        check_box_destroyed(app, env, calculator.pid, carbon_entry)
 
         press(named(by_role(app, pyatspi.ROLE_PUSH_BUTTON), "Выход"))
         check(calculator.wait(timeout=10) == 0, "Выход ends the program with exit code 0")

@@ -216,6 +216,24 @@ CLOSE_REQUESTS = [
 BOXES = [("no box", None), ("the notice", ""), ("an error box", "00")]
 
 
+def check_box_destroyed(program, box, text):
+    """Another client destroys the box's window: the window beneath takes the next click,
+    which opens the box again, and the manager's Close still ends the program."""
+    process, window = start_program(program)
+    opened = open_box(process, window, text)
+    destroy_window(process, opened)
+    try:
+        reopened = open_box(process, window, "")
+    except AssertionError:
+        reopened = None
+    check(reopened is not None, f"{box} destroyed: the window takes the next click")
+    if reopened is not None:
+        close_by_manager(process, reopened)
+    close_by_manager(process, window)
+    code = ends_with(process)
+    check(code == 0, f"{box} destroyed, then the manager's Close: exit {code}")
+
+
 def main(program):
     with tempfile.TemporaryDirectory() as work:
         server, manager = start_display(work)
@@ -237,6 +255,8 @@ def main(program):
                     close(process, window)
                     code = ends_with(process)
                     check(code == 0, f"{request} with {box}: exit {code}")
+            for box, text in BOXES[1:]:
+                check_box_destroyed(program, box, text)
         finally:
             manager.terminate()
             server.terminate()

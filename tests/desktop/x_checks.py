@@ -51,7 +51,13 @@ def start_xvfb(*options):
     """A private X server on a free display, ready once it names the display; gives the
     display and the server's process."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), *options, "-nolisten", "tcp"],
+    # -noreset: a desktop's X server outlives its clients. Without it the server resets as
+    # soon as its last client leaves, and the accessibility bus launcher is one that comes
+    # and goes at once (it only sets AT_SPI_BUS on the root window): a client connecting at
+    # that moment is dropped with the others ("could not connect to display"), and the
+    # property is lost.
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), *options, "-nolisten", "tcp",
+                               "-noreset"],
                               pass_fds=[write_end], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write_end)

@@ -83,6 +83,7 @@ private slots:
     void rightToLeftMarksKeepLeftToRight();
     void bidiControlsLeaveTheWordsInOrder_data();
     void bidiControlsLeaveTheWordsInOrder();
+    void boxesReadAsTheirMessage();
     void cutResultShowsWholeInTooltip();
     void failureLeavesCleanFloatingPointStatus();
     void separatorFromTheEnvironment();
@@ -289,7 +290,7 @@ void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::newRow("Cyrillic end") << "Ошибка"
                                   << "Ошибка.";
     QTest::newRow("quote end") << "'x' is not a valid floating point value"
-                               << "'\u2068x\u2069' is not a valid floating point value.";
+                               << "'x' is not a valid floating point value.";
     QTest::newRow("ends below full stop") << "Stop!"
                                           << "Stop!";
     QTest::newRow("ends in space") << "Stop "
@@ -297,7 +298,7 @@ void WindowTest::errorBoxReportsTheFailure_data() {
     QTest::newRow("empty") << ""
                            << "";
     QTest::newRow("markup") << "'<b>x</b>' is not a valid floating point value"
-                            << "'\u2068<b>x</b>\u2069' is not a valid floating point value.";
+                            << "'<b>x</b>' is not a valid floating point value.";
 }
 
 void WindowTest::errorBoxReportsTheFailure() {
@@ -333,7 +334,7 @@ void WindowTest::errorBoxQuotesTextWithNul() {
     qt_test::PasteText(withNul);
     QCOMPARE(QString::fromStdString(Form().Edit1->Text()), withNul);
     const auto seen = RunExpectingDialog([this] { Form().Button2->Click(); });
-    QCOMPARE(seen.Text, "'\u2068" + withNul + "\u2069' is not a valid floating point value.");
+    QCOMPARE(seen.Text, "'" + withNul + "' is not a valid floating point value.");
 }
 
 void WindowTest::rightToLeftMarksKeepLeftToRight_data() {
@@ -372,6 +373,7 @@ void WindowTest::bidiControlsLeaveTheWordsInOrder_data() {
     QTest::newRow("U+200F") << QStringLiteral("\u200F12") << QStringLiteral("12");
     QTest::newRow("U+2067") << QStringLiteral("\u206712") << QStringLiteral("12");
     QTest::newRow("U+202B") << QStringLiteral("\u202B12") << QStringLiteral("12");
+    QTest::newRow("U+2069 U+202E") << QStringLiteral("\u2069\u202E1") << QStringLiteral("1");
 }
 
 // The box's ink is that of the same words in plain order with the quote's digits as the
@@ -393,6 +395,30 @@ void WindowTest::bidiControlsLeaveTheWordsInOrder() {
     QVERIFY(Watchdog().Handled());
     QVERIFY(!asShown.isNull());
     QVERIFY(asShown == inOrder);
+}
+
+// Assistive technology reads the message without the marks that only lay it out, and the
+// error box's icon by its meaning, which the notice, without one, lacks.
+void WindowTest::boxesReadAsTheirMessage() {
+    const auto read = [this](const std::function<void()>& action) {
+        QStringList names;
+        Watchdog().Expect([&](QMessageBox& box) {
+            names << box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->accessibleName();
+            for (const QLabel* label : box.findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->pixmap().isNull()) {
+                    names << label->accessibleName();
+                }
+            }
+            box.buttons().front()->click();
+        });
+        action();
+        return names;
+    };
+    qt_test::PasteText(QStringLiteral("\u202E12"));
+    QCOMPARE(read([this] { Form().Button2->Click(); }),
+             (QStringList{"'\u202E12' is not a valid floating point value.", "Ошибка"}));
+    Form().Button3->Click();
+    QCOMPARE(read([this] { Form().Button2->Click(); }), QStringList{"Введите значения"});
 }
 
 void WindowTest::cutResultShowsWholeInTooltip() {

@@ -153,7 +153,7 @@ test('the page', async (t) => {
     await enter(user, 'Edit1', '<b>');
     await user.click('#Button2');
     const error = await user.dialog();
-    assert.equal(error.text, "'\u2068<b>\u2069' is not a valid floating point value.", 'markup shown as text');
+    assert.equal(error.text, "'<b>' is not a valid floating point value.", 'markup shown as text');
     assert.ok(error.stop, 'the error box shows the stop icon');
     assert.equal(await user.evaluate("document.querySelector('dialog[open] .box-text').children.length"), 0);
     await user.key('Enter');

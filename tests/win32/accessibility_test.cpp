@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/regional.h"
 #include "tests/win32/win32_fixture.h"
 
 namespace win32_test {
@@ -207,8 +208,14 @@ public:
     HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override {
-        return E_NOTIMPL;
+    // A number kept as its decimal text.
+    HRESULT STDMETHODCALLTYPE SetHwndProp(HWND window, DWORD object, DWORD child,
+                                          MSAAPROPID property, VARIANT value) override {
+        if (value.vt != VT_I4) {
+            return E_NOTIMPL;
+        }
+        annotations_.push_back({window, object, child, property, std::to_wstring(value.lVal)});
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int,
                                                 IAccPropServer*, AnnoScope) override {
@@ -273,8 +280,11 @@ protected:
     }
 
     std::wstring Annotated(const platform::TControl& control, const MSAAPROPID& property) const {
+        return Annotated(Handle(control), property);
+    }
+    std::wstring Annotated(HWND window, const MSAAPROPID& property) const {
         std::wstring text;
-        const HRESULT found = annotations_.Find(Handle(control), property, text);
+        const HRESULT found = annotations_.Find(window, property, text);
         return found == S_OK ? text : Failure(L"not annotated", found);
     }
 
@@ -302,6 +312,80 @@ TEST_F(TAnnotationTest, AnnotationsAreClearedWithTheirWindows) {
     ASSERT_GT(AnnotationCount(), 0u);
     DestroyWindow(Window());
     EXPECT_EQ(AnnotationCount(), 0u);
+}
+
+// The box shows the entry's controls isolated; a screen reader reads the message itself,
+// and the icon as what it means, until the box goes.
+TEST_F(TAnnotationTest, ErrorBoxReadsAsItsMessageAndNamesItsIcon) {
+    const std::size_t before = AnnotationCount();
+    Form().Edit1->SetText("\u202E1");
+    std::vector<std::wstring> names;
+    const TDialog box =
+        RunExpectingDialog([this] { Click(Handle(*Form().Button2)); },
+                           [&](const TDialog& shown) {
+                               for (HWND child = GetWindow(shown.Window, GW_CHILD);
+                                    child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+                                   if (ClassOf(child) == L"Static") {
+                                       names.push_back(Annotated(child, PROPID_ACC_NAME));
+                                   }
+                               }
+                               Click(shown.ButtonWindows.front());
+                           });
+    EXPECT_EQ(Utf8(box.Text), "'\u2068\u202E1\u2069' is not a valid floating point value.");
+    std::ranges::sort(names);
+    std::vector<std::wstring> expected{L"'\u202E1' is not a valid floating point value.",
+                                       L"Ошибка"};
+    std::ranges::sort(expected);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(AnnotationCount(), before);
+}
+
+// UI Automation's LiveSetting property.
+constexpr GUID kLiveSetting = {
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr std::wstring_view kPolite = L"1";
+
+std::vector<HWND> liveRegionChanges;
+
+void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                  DWORD) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF) {
+        liveRegionChanges.push_back(window);
+    }
+}
+
+// Each calculation is said once, through a polite live region named with the results; a
+// refused one says nothing beyond its box.
+TEST_F(TAnnotationTest, EachCalculationIsAnnouncedOnceThroughALiveRegion) {
+    liveRegionChanges.clear();
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                        OnLiveRegionChanged, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    Form().Edit1->SetText("6");
+    Form().Edit2->SetText("12");
+    Form().Edit3->SetText("6");
+    const std::string separator = platform::DecimalSeparator();
+    const std::string glucose = "Молярная масса соединения 180 гр/моль, C 39" + separator +
+                                "99 %, H 6" + separator + "73 %, O 53" + separator + "28 %";
+    for (int calculation = 1; calculation <= 2; ++calculation) {
+        SCOPED_TRACE(calculation);
+        Click(Handle(*Form().Button2));
+        PumpUntil(
+            [&] { return liveRegionChanges.size() >= static_cast<std::size_t>(calculation); });
+        Pump();
+        ASSERT_EQ(liveRegionChanges.size(), static_cast<std::size_t>(calculation));
+        const HWND region = liveRegionChanges.back();
+        EXPECT_EQ(Utf8(TextOf(region)), glucose);
+        EXPECT_EQ(Annotated(region, kLiveSetting), kPolite);
+        EXPECT_EQ(GetParent(region), Window());
+    }
+    Form().Edit1->SetText("x");
+    EXPECT_EQ(Utf8(RunExpectingDialog([this] { Click(Handle(*Form().Button2)); }).Caption),
+              "Элементный состав");
+    Pump();
+    EXPECT_EQ(liveRegionChanges.size(), 2u);
+    UnhookWinEvent(hook);
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         std::wstring_view Text;
     };
     const TRow rows[] = {
-        {"", L"'\u2068\u2069' is not a valid floating point value."},
+        {"", L"'' is not a valid floating point value."},
         {"00", L"Invalid floating point operation."},
     };
     for (const TRow& row : rows) {
@@ -316,6 +316,22 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
         EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "a failed calculation changed the window";
+    }
+}
+
+// Destroyed by its own thread, as a hook or a timer of another module may do, a box leaves
+// the dialog manager no chance to enable its owner again: the window must take input still.
+TEST_F(TWindowTest, BoxDestroyedFromOutsideLeavesTheWindowTakingInput) {
+    for (const char* carbon : {"0", "00"}) {
+        SCOPED_TRACE(carbon);
+        Form().Edit1->SetText(carbon);
+        const TDialog destroyed = RunExpectingDialog(
+            [this] { Click(Handle(*Form().Button2)); },
+            [](const TDialog& box) { DestroyWindow(box.Window); });
+        EXPECT_EQ(destroyed.Caption, kTitle);
+        EXPECT_TRUE(IsWindowEnabled(Window()));
+        const TDialog again = RunExpectingDialog([this] { Click(Handle(*Form().Button2)); });
+        EXPECT_EQ(again.Caption, kTitle) << "the window took no click";
     }
 }
 
