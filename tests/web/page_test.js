@@ -304,7 +304,7 @@ test('the page', async (t) => {
     assert.equal((await shown(refused)).notice, '', 'the notice gone with the next press');
     // Any subset of the letters, the texts as if typed: what a user would have seen.
     const typed = await fresh({ path: '?S=2&x=1&O=%3Cb%3E' });
-    assert.equal((await typed.dialog()).text, "'\u2068<b>\u2069' is not a valid floating point value.");
+    assert.equal((await typed.dialog()).text, "'<b>' is not a valid floating point value.");
   });
 
   await t.test('Exit ends the program; the page says so and starts it again', async () => {
