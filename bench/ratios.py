@@ -2,7 +2,8 @@
 """Runs the core's benchmark program several times and reports each of our routines beside
 its baseline (BM_X beside BM_X_<baseline>): the median time over the runs' medians, and
 the ratio's median and spread (lowest to highest) over the runs, since one run on a shared
-or throttled machine can be far off. Within a run the repetitions of all benchmarks are
+or throttled machine can be far off; and, for the benchmarks that count them, the heap
+allocations per iteration. Within a run the repetitions of all benchmarks are
 interleaved at random, so that ours and its baseline meet the same conditions."""
 
 import argparse
@@ -18,7 +19,7 @@ def run_once(program, repetitions):
          "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         check=True, stdout=subprocess.PIPE, text=True).stdout
-    return {entry["run_name"]: entry["real_time"]
+    return {entry["run_name"]: (entry["real_time"], entry.get("allocations"))
             for entry in json.loads(output)["benchmarks"]
             if entry.get("aggregate_name") == "median"}
 
@@ -37,13 +38,23 @@ def pairs(names):
                 yield ours, name
 
 
+def allocations(runs, name):
+    """The most heap allocations per iteration of any run, or "" where not counted."""
+    counted = [run[name][1] for run in runs if run[name][1] is not None]
+    return f"{max(counted):g}" if counted else ""
+
+
 def report(names, runs):
-    print(f"{len(runs)} runs; times are medians of the runs' medians, ratios ours/baseline")
-    print(f"{'ours':32}{'time':>10}  {'baseline':32}{'time':>10}{'ratio':>8}  spread")
+    print(f"{len(runs)} runs; times are medians of the runs' medians, ratios ours/baseline;"
+          " allocations per iteration, the most of any run")
+    print(f"{'ours':36}{'time':>10}{'allocs':>7}  {'baseline':40}{'time':>10}{'allocs':>7}"
+          f"{'ratio':>8}  spread")
     for ours, baseline in pairs(names):
-        ratios = [run[ours] / run[baseline] for run in runs]
-        print(f"{ours:32}{statistics.median(r[ours] for r in runs):8.1f}ns  "
-              f"{baseline:32}{statistics.median(r[baseline] for r in runs):8.1f}ns"
+        ratios = [run[ours][0] / run[baseline][0] for run in runs]
+        print(f"{ours:36}{statistics.median(r[ours][0] for r in runs):8.1f}ns"
+              f"{allocations(runs, ours):>7}  "
+              f"{baseline:40}{statistics.median(r[baseline][0] for r in runs):8.1f}ns"
+              f"{allocations(runs, baseline):>7}"
               f"{statistics.median(ratios):8.2f}  {min(ratios):.2f}-{max(ratios):.2f}")
 
 

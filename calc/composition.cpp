@@ -17,18 +17,19 @@ constexpr std::array<TExtended, ElementCount> ExtendedMasses = [] {
 
 constexpr TExtended Hundred = ExtendedFromUint64(100);
 
-constexpr TFloatFlags FailureFlags = InvalidFlag | DivideByZeroFlag | OverflowFlag;
+constexpr TFloatFlags FailureFlags =
+    TFloatFlags::Invalid | TFloatFlags::DivideByZero | TFloatFlags::Overflow;
 
 // The failure that a step's flags name: an invalid operation before a division by zero
 // before an overflow.
 [[noreturn]] void ThrowFailure(TFloatFlags flags) {
-    if ((flags & InvalidFlag) != 0) throw EInvalidOp();
-    if ((flags & DivideByZeroFlag) != 0) throw EZeroDivide();
+    if (HasAny(flags, TFloatFlags::Invalid)) throw EInvalidOp();
+    if (HasAny(flags, TFloatFlags::DivideByZero)) throw EZeroDivide();
     throw EOverflow();
 }
 
 void ThrowOnFailure(TFloatFlags flags) {
-    if ((flags & FailureFlags) != 0) ThrowFailure(flags);
+    if (HasAny(flags, FailureFlags)) ThrowFailure(flags);
 }
 
 }  // namespace
@@ -43,11 +44,11 @@ TComposition CalcComposition(const std::array<double, 5>& counts) {
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
         extendedCounts[i] = ExtendedFromDouble(counts[i]).Value;
-        if (extendedCounts[i].Exponent() == 0x7FFF) throw EInvalidOp();
+        if (!extendedCounts[i].IsFinite()) throw EInvalidOp();
     }
     std::array<TExtended, ElementCount> products{};
     TExtended sum;
-    TFloatFlags flags = 0;
+    TFloatFlags flags = TFloatFlags::None;
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
         const TExtendedResult product = Multiply(extendedCounts[i], ExtendedMasses[i]);
@@ -61,10 +62,10 @@ TComposition CalcComposition(const std::array<double, 5>& counts) {
 
     TComposition result{};
     result.MolarMass = molarMass.Value;
-    const TExtended divisor = ExtendedFromDouble(molarMass.Value).Value;
+    const TExtendedDivisor divisor(ExtendedFromDouble(molarMass.Value).Value);
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
-        const TExtendedResult share = Divide(products[i], divisor);
+        const TExtendedResult share = divisor.Divide(products[i]);
         const TExtendedResult percent = Multiply(share.Value, Hundred);
         const TDoubleResult fraction = ToDouble(percent.Value);
         ThrowOnFailure(share.Flags | percent.Flags | fraction.Flags);

@@ -12,7 +12,6 @@ namespace extended_detail {
 
 namespace {
 
-constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
 constexpr TExtended DefaultNaN = TExtended::FromBits(true, SpecialExponent, IntegerBit | QuietBit);
 
 enum class TKind { Zero, Finite, Infinity, NaN, Unsupported };
@@ -47,11 +46,11 @@ TExtended Zero(bool negative) { return TExtended::FromBits(negative, 0, 0); }
 // The result of an operation with a NaN or unsupported operand.
 TExtendedResult PropagatedNaN(TExtended a, TKind aKind, TExtended b, TKind bKind) {
     if (aKind == TKind::Unsupported || bKind == TKind::Unsupported) {
-        return {DefaultNaN, InvalidFlag};
+        return {DefaultNaN, TFloatFlags::Invalid};
     }
     const bool aSignaling = IsSignaling(a, aKind);
     const bool bSignaling = IsSignaling(b, bKind);
-    const TFloatFlags flags = aSignaling || bSignaling ? InvalidFlag : 0;
+    const TFloatFlags flags = aSignaling || bSignaling ? TFloatFlags::Invalid : TFloatFlags::None;
     TExtended chosen = a;
     if (aKind != TKind::NaN) {
         chosen = b;
@@ -79,14 +78,14 @@ TExtendedResult Exactly(const TFinite& value) {
 // to 64 bits with an unbounded exponent stays below the smallest normal.
 TExtendedResult RoundOutOfRange(bool negative, int exponent, std::uint64_t high,
                                 std::uint64_t low) {
-    TFloatFlags flags = 0;
+    TFloatFlags flags = TFloatFlags::None;
     if (exponent <= 0) {
         const bool tiny = exponent < 0 || high != ~std::uint64_t{0} || low < IntegerBit;
         ShiftRightJamming(high, low, 1 - exponent);
-        if (tiny && low != 0) flags |= UnderflowFlag;
+        if (tiny && low != 0) flags |= TFloatFlags::Underflow;
         exponent = 0;
     }
-    if (low != 0) flags |= InexactFlag;
+    if (low != 0) flags |= TFloatFlags::Inexact;
     if (low > IntegerBit || (low == IntegerBit && (high & 1) != 0)) {
         ++high;
         if (high == 0) {
@@ -97,7 +96,7 @@ TExtendedResult RoundOutOfRange(bool negative, int exponent, std::uint64_t high,
         }
     }
     if (exponent >= SpecialExponent) {
-        return {Infinity(negative), flags | OverflowFlag | InexactFlag};
+        return {Infinity(negative), flags | TFloatFlags::Overflow | TFloatFlags::Inexact};
     }
     return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent), high), flags};
 }
@@ -112,11 +111,13 @@ TExtendedResult AddSpecial(TExtended a, TExtended b) {
     }
     if (aKind >= TKind::NaN || bKind >= TKind::NaN) return PropagatedNaN(a, aKind, b, bKind);
     if (aKind == TKind::Infinity || bKind == TKind::Infinity) {
-        if (aKind == bKind && a.Negative() != b.Negative()) return {DefaultNaN, InvalidFlag};
-        return {Infinity(aKind == TKind::Infinity ? a.Negative() : b.Negative()), 0};
+        if (aKind == bKind && a.Negative() != b.Negative())
+            return {DefaultNaN, TFloatFlags::Invalid};
+        return {Infinity(aKind == TKind::Infinity ? a.Negative() : b.Negative()),
+                TFloatFlags::None};
     }
     if (aKind == TKind::Zero && bKind == TKind::Zero) {
-        return {Zero(a.Negative() && b.Negative()), 0};
+        return {Zero(a.Negative() && b.Negative()), TFloatFlags::None};
     }
     return Exactly(Normalized(aKind == TKind::Zero ? b : a));
 }
@@ -130,10 +131,10 @@ TExtendedResult MultiplySpecial(TExtended a, TExtended b) {
     if (aKind >= TKind::NaN || bKind >= TKind::NaN) return PropagatedNaN(a, aKind, b, bKind);
     const bool negative = a.Negative() != b.Negative();
     if (aKind == TKind::Infinity || bKind == TKind::Infinity) {
-        if (aKind == TKind::Zero || bKind == TKind::Zero) return {DefaultNaN, InvalidFlag};
-        return {Infinity(negative), 0};
+        if (aKind == TKind::Zero || bKind == TKind::Zero) return {DefaultNaN, TFloatFlags::Invalid};
+        return {Infinity(negative), TFloatFlags::None};
     }
-    return {Zero(negative), 0};
+    return {Zero(negative), TFloatFlags::None};
 }
 
 TExtendedResult DivideSpecial(TExtended a, TExtended b) {
@@ -144,29 +145,29 @@ TExtendedResult DivideSpecial(TExtended a, TExtended b) {
     }
     if (aKind >= TKind::NaN || bKind >= TKind::NaN) return PropagatedNaN(a, aKind, b, bKind);
     const bool negative = a.Negative() != b.Negative();
-    if (aKind == bKind && aKind != TKind::Finite) return {DefaultNaN, InvalidFlag};
-    if (aKind == TKind::Infinity) return {Infinity(negative), 0};
-    if (bKind == TKind::Zero) return {Infinity(negative), DivideByZeroFlag};
-    return {Zero(negative), 0};
+    if (aKind == bKind && aKind != TKind::Finite) return {DefaultNaN, TFloatFlags::Invalid};
+    if (aKind == TKind::Infinity) return {Infinity(negative), TFloatFlags::None};
+    if (bKind == TKind::Zero) return {Infinity(negative), TFloatFlags::DivideByZero};
+    return {Zero(negative), TFloatFlags::None};
 }
 
 TDoubleResult ToDoubleSpecial(TExtended value) {
     const TKind kind = KindOf(value);
-    const std::uint64_t sign = value.Negative() ? IntegerBit : 0;
-    constexpr std::uint64_t infinityBits = std::uint64_t{0x7FF} << 52;
-    constexpr std::uint64_t doubleQuietBit = std::uint64_t{1} << 51;
-    constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
+    namespace d = double_format;
+    const std::uint64_t sign = value.Negative() ? d::SignBit : 0;
     switch (kind) {
         case TKind::Zero:
-            return {std::bit_cast<double>(sign), 0};
+            return {std::bit_cast<double>(sign), TFloatFlags::None};
         case TKind::Infinity:
-            return {std::bit_cast<double>(sign | infinityBits), 0};
+            return {std::bit_cast<double>(sign | d::InfinityBits), TFloatFlags::None};
         case TKind::Unsupported:
-            return {std::bit_cast<double>(IntegerBit | infinityBits | doubleQuietBit), InvalidFlag};
+            return {std::bit_cast<double>(d::SignBit | d::InfinityBits | d::QuietBit),
+                    TFloatFlags::Invalid};
         case TKind::NaN: {
-            const std::uint64_t fraction = (value.Significand() >> 11) & fractionMask;
-            return {std::bit_cast<double>(sign | infinityBits | fraction | doubleQuietBit),
-                    IsSignaling(value, kind) ? InvalidFlag : 0};
+            const std::uint64_t fraction =
+                (value.Significand() >> d::DroppedBits) & d::FractionMask;
+            return {std::bit_cast<double>(sign | d::InfinityBits | fraction | d::QuietBit),
+                    IsSignaling(value, kind) ? TFloatFlags::Invalid : TFloatFlags::None};
         }
         case TKind::Finite:
             break;
@@ -174,11 +175,12 @@ TDoubleResult ToDoubleSpecial(TExtended value) {
     const TFinite finite = Normalized(value);
     // The double's biased exponent for this value's top bit, and how far below the top bit
     // the double keeps its last one: 52 bits for a normal, fewer for a denormal.
-    const int exponent = finite.exponent - Bias + 1023;
-    if (exponent >= 0x7FF) {
-        return {std::bit_cast<double>(sign | infinityBits), OverflowFlag | InexactFlag};
+    const int exponent = finite.exponent - Bias + d::Bias;
+    if (exponent >= d::SpecialExponent) {
+        return {std::bit_cast<double>(sign | d::InfinityBits),
+                TFloatFlags::Overflow | TFloatFlags::Inexact};
     }
-    const int shift = exponent >= 1 ? 11 : 12 - exponent;
+    const int shift = exponent >= 1 ? d::DroppedBits : d::DroppedBits + 1 - exponent;
     std::uint64_t kept = 0;
     std::uint64_t rest = 0;  // the bits below `kept`, as a fraction of 2^64
     if (shift < 64) {
@@ -187,20 +189,22 @@ TDoubleResult ToDoubleSpecial(TExtended value) {
     } else {
         rest = shift == 64 ? finite.significand : 1;
     }
-    TFloatFlags flags = rest != 0 ? InexactFlag : 0;
+    TFloatFlags flags = rest != 0 ? TFloatFlags::Inexact : TFloatFlags::None;
     if (exponent <= 0) {
         // Tiny unless the rounding to 53 bits would reach the smallest normal.
-        const bool tiny = exponent < 0 || finite.significand < 0xFFFFFFFFFFFFFC00;
-        if (tiny && rest != 0) flags |= UnderflowFlag;
+        const bool tiny = exponent < 0 || finite.significand < ~std::uint64_t{0}
+                                                                   << (d::DroppedBits - 1);
+        if (tiny && rest != 0) flags |= TFloatFlags::Underflow;
     }
     if (rest > IntegerBit || (rest == IntegerBit && (kept & 1) != 0)) ++kept;
     // A normal's integer bit lands in the exponent field, hence exponent - 1; a carry out of
     // the 53 bits moves into it by itself. A denormal that rounds up to 2^52 is the smallest
     // normal, which those bits encode.
     const std::uint64_t bits =
-        exponent >= 1 ? (static_cast<std::uint64_t>(exponent - 1) << 52) + kept : kept;
-    if (bits >= infinityBits) {
-        return {std::bit_cast<double>(sign | infinityBits), flags | OverflowFlag | InexactFlag};
+        exponent >= 1 ? (static_cast<std::uint64_t>(exponent - 1) << d::FractionBits) + kept : kept;
+    if (bits >= d::InfinityBits) {
+        return {std::bit_cast<double>(sign | d::InfinityBits),
+                flags | TFloatFlags::Overflow | TFloatFlags::Inexact};
     }
     return {std::bit_cast<double>(sign | bits), flags};
 }
@@ -211,13 +215,16 @@ TComparison CompareValues(TExtended a, TExtended b) {
     if (aKind >= TKind::NaN || bKind >= TKind::NaN) {
         const bool invalid = aKind == TKind::Unsupported || bKind == TKind::Unsupported ||
                              IsSignaling(a, aKind) || IsSignaling(b, bKind);
-        return {std::partial_ordering::unordered, invalid ? InvalidFlag : 0};
+        return {std::partial_ordering::unordered,
+                invalid ? TFloatFlags::Invalid : TFloatFlags::None};
     }
     const bool aNegative = aKind != TKind::Zero && a.Negative();
     const bool bNegative = bKind != TKind::Zero && b.Negative();
-    if (aKind == TKind::Zero && bKind == TKind::Zero) return {std::partial_ordering::equivalent, 0};
+    if (aKind == TKind::Zero && bKind == TKind::Zero)
+        return {std::partial_ordering::equivalent, TFloatFlags::None};
     if (aNegative != bNegative) {
-        return {aNegative ? std::partial_ordering::less : std::partial_ordering::greater, 0};
+        return {aNegative ? std::partial_ordering::less : std::partial_ordering::greater,
+                TFloatFlags::None};
     }
     // Magnitudes as (exponent, significand): zero below every other, infinity above.
     const auto magnitude = [](TExtended value, TKind kind) {
@@ -230,7 +237,7 @@ TComparison CompareValues(TExtended a, TExtended b) {
     const auto [bExponent, bSignificand] = magnitude(b, bKind);
     const std::partial_ordering order =
         aExponent != bExponent ? aExponent <=> bExponent : aSignificand <=> bSignificand;
-    return {aNegative ? 0 <=> order : order, 0};
+    return {aNegative ? 0 <=> order : order, TFloatFlags::None};
 }
 
 }  // namespace extended_detail
@@ -379,18 +386,28 @@ public:
         if (leading_.empty()) {
             while (!trailing_.empty() && trailing_.front() == '0') trailing_.remove_prefix(1);
         }
-        std::size_t zeros = 0;
-        for (std::string_view* piece : {&trailing_, &leading_}) {
-            while (!piece->empty() && piece->back() == '0') {
-                piece->remove_suffix(1);
-                ++zeros;
-            }
-            if (!piece->empty()) break;
-        }
+        std::size_t zeros = DropTrailingZeros(trailing_);
+        if (trailing_.empty()) zeros += DropTrailingZeros(leading_);
         return zeros;
     }
 
+    // The digits as an integer, for at most 19 of them.
+    std::uint64_t SmallValue() const {
+        std::uint64_t value = 0;
+        for (const char digit : leading_)
+            value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+        for (const char digit : trailing_)
+            value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+        return value;
+    }
+
 private:
+    static std::size_t DropTrailingZeros(std::string_view& piece) {
+        std::size_t zeros = 0;
+        for (; !piece.empty() && piece.back() == '0'; ++zeros) piece.remove_suffix(1);
+        return zeros;
+    }
+
     std::string_view leading_;
     std::string_view trailing_;
 };
@@ -483,25 +500,21 @@ TExtendedResult ExtendedFromDecimal(std::string_view leading, std::string_view t
     TDecimalDigits digits(leading, trailing);
     scale += static_cast<std::int64_t>(digits.Trim());
     const std::size_t count = digits.Size();
-    if (count == 0) return {TExtended(), 0};
+    if (count == 0) return {TExtended(), TFloatFlags::None};
     if (count <= MaxFastDigits && scale >= -MaxExactPowerOfTen && scale <= MaxExactPowerOfTen) {
         // Both factors exact, so one operation rounds correctly by itself.
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-        }
-        const TExtended exact = ExtendedFromUint64(value);
-        if (scale == 0) return {exact, 0};
+        const TExtended exact = ExtendedFromUint64(digits.SmallValue());
+        if (scale == 0) return {exact, TFloatFlags::None};
         return scale > 0 ? Multiply(exact, ExactPowersOfTen[static_cast<std::size_t>(scale)])
                          : Divide(exact, ExactPowersOfTen[static_cast<std::size_t>(-scale)]);
     }
     // The value lies in [10^(decimalExponent - 1), 10^decimalExponent).
     const std::int64_t decimalExponent = static_cast<std::int64_t>(count) + scale;
     if (decimalExponent - 1 >= OverflowingDecimalExponent) {
-        return {Infinity(false), OverflowFlag | InexactFlag};
+        return {Infinity(false), TFloatFlags::Overflow | TFloatFlags::Inexact};
     }
     if (decimalExponent <= VanishingDecimalExponent) {
-        return {TExtended(), UnderflowFlag | InexactFlag};
+        return {TExtended(), TFloatFlags::Underflow | TFloatFlags::Inexact};
     }
     return ExactlyRounded(digits, scale);
 }

@@ -28,15 +28,56 @@ namespace calc {
 /// (negative, quiet, significand 0xC000000000000000); a NaN operand comes out quiet, of two
 /// a quiet one before a signaling one, then the larger significand, then the positive sign.
 
-/// The conditions an operation met: a set of these bits, placed as in the x87 status word.
-/// Underflow means a result that is tiny after rounding and inexact; inexact, a result that
-/// differs from the exact one.
-using TFloatFlags = unsigned;
-inline constexpr TFloatFlags InvalidFlag = 0x01;
-inline constexpr TFloatFlags DivideByZeroFlag = 0x04;
-inline constexpr TFloatFlags OverflowFlag = 0x08;
-inline constexpr TFloatFlags UnderflowFlag = 0x10;
-inline constexpr TFloatFlags InexactFlag = 0x20;
+/// The fields of the extended format and of the double, named once.
+namespace extended_format {
+inline constexpr int Bias = 16383;
+inline constexpr int SpecialExponent = 0x7FFF;  ///< infinities and NaNs
+inline constexpr std::uint16_t ExponentMask = 0x7FFF;
+inline constexpr std::uint16_t SignBit = 0x8000;  ///< above the exponent field
+inline constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
+}  // namespace extended_format
+
+namespace double_format {
+inline constexpr int Bias = 1023;
+inline constexpr int SpecialExponent = 0x7FF;
+inline constexpr int FractionBits = 52;
+inline constexpr std::uint64_t FractionMask = (std::uint64_t{1} << FractionBits) - 1;
+inline constexpr std::uint64_t SignBit = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t QuietBit = std::uint64_t{1} << 51;
+inline constexpr std::uint64_t InfinityBits = std::uint64_t{SpecialExponent} << FractionBits;
+/// The power of two of a denormal's lowest bit: 2^-1074.
+inline constexpr int DenormalExponent = 1 - Bias - FractionBits;
+/// The bits of an extended significand below a normal double's 53.
+inline constexpr int DroppedBits = 63 - FractionBits;
+}  // namespace double_format
+
+/// The conditions an operation met, placed as in the x87 status word. Underflow means a
+/// result that is tiny after rounding and inexact; inexact, a result that differs from the
+/// exact one.
+enum class TFloatFlags : unsigned {
+    None = 0,
+    Invalid = 0x01,
+    DivideByZero = 0x04,
+    Overflow = 0x08,
+    Underflow = 0x10,
+    Inexact = 0x20,
+};
+
+constexpr TFloatFlags operator|(TFloatFlags a, TFloatFlags b) {
+    return static_cast<TFloatFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr TFloatFlags operator&(TFloatFlags a, TFloatFlags b) {
+    return static_cast<TFloatFlags>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
+}
+
+constexpr TFloatFlags& operator|=(TFloatFlags& a, TFloatFlags b) { return a = a | b; }
+
+/// Whether `flags` holds any of `wanted`.
+constexpr bool HasAny(TFloatFlags flags, TFloatFlags wanted) {
+    return (flags & wanted) != TFloatFlags::None;
+}
 
 /// One value of the extended format; +0 when default-constructed.
 class TExtended {
@@ -48,15 +89,31 @@ public:
                                         std::uint64_t significand) {
         TExtended value;
         value.significand_ = significand;
-        value.signAndExponent_ = (negative ? 0x8000U : 0U) | (exponent & 0x7FFFU);
+        value.signAndExponent_ =
+            (negative ? extended_format::SignBit : 0U) | (exponent & extended_format::ExponentMask);
         return value;
     }
 
-    constexpr bool Negative() const { return (signAndExponent_ & 0x8000U) != 0; }
+    constexpr bool Negative() const { return (signAndExponent_ & extended_format::SignBit) != 0; }
     constexpr std::uint16_t Exponent() const {
-        return static_cast<std::uint16_t>(signAndExponent_ & 0x7FFFU);
+        return static_cast<std::uint16_t>(signAndExponent_ & extended_format::ExponentMask);
     }
     constexpr std::uint64_t Significand() const { return significand_; }
+
+    constexpr bool IsZero() const { return Exponent() == 0 && significand_ == 0; }
+    /// Zero, a denormal (a pseudo-denormal too) or a normal number.
+    constexpr bool IsFinite() const {
+        return Exponent() == 0 || (Exponent() != extended_format::SpecialExponent &&
+                                   (significand_ & extended_format::IntegerBit) != 0);
+    }
+    constexpr bool IsInfinite() const {
+        return Exponent() == extended_format::SpecialExponent &&
+               significand_ == extended_format::IntegerBit;
+    }
+    constexpr bool IsNaN() const {
+        return Exponent() == extended_format::SpecialExponent &&
+               (significand_ & extended_format::IntegerBit) != 0 && !IsInfinite();
+    }
 
 private:
     std::uint64_t significand_ = 0;
@@ -75,41 +132,43 @@ struct TDoubleResult {
     TFloatFlags Flags;
 };
 
-/// The exact value of a double. A signaling NaN comes out quiet and reports InvalidFlag, as
-/// the x87 loads it; nothing else reports anything.
+/// The exact value of a double. A signaling NaN comes out quiet and reports an invalid
+/// operation, as the x87 loads it; nothing else reports anything.
 constexpr TExtendedResult ExtendedFromDouble(double value) {
+    namespace x = extended_format;
+    namespace d = double_format;
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    const bool negative = (bits >> 63) != 0;
-    const auto exponent = static_cast<std::uint16_t>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
-    if (exponent == 0x7FF) {
-        const std::uint64_t quietBit = std::uint64_t{1} << 62;
-        const std::uint64_t significand = integerBit | (fraction << 11);
-        if (fraction == 0 || (significand & quietBit) != 0) {
-            return {TExtended::FromBits(negative, 0x7FFF, significand), 0};
+    const bool negative = (bits & d::SignBit) != 0;
+    const int exponent = static_cast<int>((bits >> d::FractionBits) & d::SpecialExponent);
+    const std::uint64_t fraction = bits & d::FractionMask;
+    if (exponent == d::SpecialExponent) {
+        const std::uint64_t significand = x::IntegerBit | (fraction << d::DroppedBits);
+        if (fraction == 0 || (significand & x::QuietBit) != 0) {
+            return {TExtended::FromBits(negative, x::SpecialExponent, significand),
+                    TFloatFlags::None};
         }
-        return {TExtended::FromBits(negative, 0x7FFF, significand | quietBit), InvalidFlag};
+        return {TExtended::FromBits(negative, x::SpecialExponent, significand | x::QuietBit),
+                TFloatFlags::Invalid};
     }
     if (exponent == 0) {
-        if (fraction == 0) return {TExtended::FromBits(negative, 0, 0), 0};
+        if (fraction == 0) return {TExtended::FromBits(negative, 0, 0), TFloatFlags::None};
         const int shift = std::countl_zero(fraction);
         // fraction * 2^-1074, its top bit at 2^(63 - shift - 1074).
-        return {TExtended::FromBits(negative, static_cast<std::uint16_t>(16383 + 63 - 1074 - shift),
-                                    fraction << shift),
-                0};
+        const int top = x::Bias + 63 - shift + d::DenormalExponent;
+        return {TExtended::FromBits(negative, static_cast<std::uint16_t>(top), fraction << shift),
+                TFloatFlags::None};
     }
-    return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent - 1023 + 16383),
-                                integerBit | (fraction << 11)),
-            0};
+    return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent - d::Bias + x::Bias),
+                                x::IntegerBit | (fraction << d::DroppedBits)),
+            TFloatFlags::None};
 }
 
 /// The exact value of an unsigned 64-bit integer.
 constexpr TExtended ExtendedFromUint64(std::uint64_t value) {
     if (value == 0) return {};
     const int shift = std::countl_zero(value);
-    return TExtended::FromBits(false, static_cast<std::uint16_t>(16383 + 63 - shift),
-                               value << shift);
+    return TExtended::FromBits(
+        false, static_cast<std::uint16_t>(extended_format::Bias + 63 - shift), value << shift);
 }
 
 /// The exact value of a signed 64-bit integer; 0 gives +0.
@@ -120,23 +179,35 @@ constexpr TExtended ExtendedFromInt64(std::int64_t value) {
     return TExtended::FromBits(value < 0, absolute.Exponent(), absolute.Significand());
 }
 
-/// a + b. Reports InvalidFlag for infinities of opposite signs and for a signaling NaN or
-/// an unsupported operand, OverflowFlag for a finite sum rounded to infinity. An exact zero
+/// a + b. Reports an invalid operation for infinities of opposite signs and for a signaling NaN or
+/// an unsupported operand, an overflow for a finite sum rounded to infinity. An exact zero
 /// sum of operands with opposite signs is +0; -0 + -0 is -0.
 TExtendedResult Add(TExtended a, TExtended b);
 
-/// a * b. Reports InvalidFlag for zero times infinity and for a signaling NaN or an
-/// unsupported operand, OverflowFlag for a finite product rounded to infinity.
+/// a * b. Reports an invalid operation for zero times infinity and for a signaling NaN or an
+/// unsupported operand, an overflow for a finite product rounded to infinity.
 TExtendedResult Multiply(TExtended a, TExtended b);
 
-/// a / b. Reports InvalidFlag for 0/0, infinity/infinity and a signaling NaN or an
-/// unsupported operand; DivideByZeroFlag for a finite non-zero a over a zero b, giving an
-/// infinity of the quotient's sign; OverflowFlag for a finite quotient rounded to
+/// a / b. Reports an invalid operation for 0/0, infinity/infinity and a signaling NaN or an
+/// unsupported operand; a division by zero for a finite non-zero a over a zero b, giving an
+/// infinity of the quotient's sign; an overflow for a finite quotient rounded to
 /// infinity. An infinity over zero is that infinity, reporting nothing.
 TExtendedResult Divide(TExtended a, TExtended b);
 
+/// A divisor of several divisions: Divide(a, divisor) for each a, bit for bit, with the work
+/// that depends on the divisor alone (its reciprocal) done once.
+class TExtendedDivisor {
+public:
+    explicit TExtendedDivisor(TExtended divisor);
+    TExtendedResult Divide(TExtended dividend) const;
+
+private:
+    TExtended divisor_;
+    std::uint64_t reciprocal_ = 0;  // of a normal divisor's significand
+};
+
 /// How a compares with b. -0 equals +0; a NaN or an unsupported operand is unordered.
-/// Quiet, as the x87's FUCOMI: reports InvalidFlag only for a signaling NaN or an
+/// Quiet, as the x87's FUCOMI: reports an invalid operation only for a signaling NaN or an
 /// unsupported operand.
 struct TComparison {
     std::partial_ordering Order;
@@ -147,9 +218,9 @@ TComparison Compare(TExtended a, TExtended b);
 /// The nearest double, as the x87 stores an extended value to a double: rounded once, to
 /// nearest, ties to even, denormals below the normal range. From 2^1024 - 2^970 (halfway
 /// between the largest double and 2^1024) on, the magnitude becomes infinite and reports
-/// OverflowFlag. A NaN keeps its sign and the top 52 bits of its fraction, quiet (a
-/// signaling one reports InvalidFlag); an unsupported operand gives the default double NaN
-/// and InvalidFlag.
+/// an overflow. A NaN keeps its sign and the top 52 bits of its fraction, quiet (a
+/// signaling one reports an invalid operation); an unsupported operand gives the default double NaN
+/// and an invalid operation.
 TDoubleResult ToDouble(TExtended value);
 
 /// The decimal integer written by the digits of `leading` followed by those of `trailing`
@@ -157,7 +228,7 @@ TDoubleResult ToDouble(TExtended value);
 /// correctly rounded for any number of digits and any scale: the digits of a number's
 /// integer and fraction parts and the scale that places them. Never negative; zero for no
 /// non-zero digit. A value beyond the largest finite one is infinite and reports
-/// OverflowFlag; below the denormal range it is zero and reports UnderflowFlag.
+/// an overflow; below the denormal range it is zero and reports an underflow.
 /// Ex: ("12", "5", -1) -> 12.5; ("0", "001", -3) -> 0.001 rounded; ("1", "", 5000) -> infinity.
 TExtendedResult ExtendedFromDecimal(std::string_view leading, std::string_view trailing,
                                     std::int64_t scale);

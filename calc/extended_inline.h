@@ -9,9 +9,7 @@
 
 namespace calc::extended_detail {
 
-inline constexpr int Bias = 16383;
-inline constexpr int SpecialExponent = 0x7FFF;
-inline constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+using namespace extended_format;
 
 // ---- Two-word integers.
 
@@ -79,6 +77,32 @@ constexpr TWide DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t 
 }
 #endif
 
+// floor((2^128 - 1) / divisor) - 2^64 for a divisor with its top bit set: the reciprocal
+// that DivideWideByReciprocal takes.
+constexpr std::uint64_t Reciprocal(std::uint64_t divisor) {
+    return DivideWide(~divisor, ~std::uint64_t{0}, divisor).high;
+}
+
+// DivideWide by multiplications, given the divisor's reciprocal (Moeller and Granlund,
+// "Improved division by invariant integers", algorithm 4).
+constexpr TWide DivideWideByReciprocal(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                       std::uint64_t reciprocal) {
+    TWide estimate = MultiplyWide(reciprocal, high);
+    estimate.low += low;
+    estimate.high += high + (estimate.low < low ? 1 : 0);
+    std::uint64_t quotient = estimate.high + 1;
+    std::uint64_t remainder = low - quotient * divisor;
+    if (remainder > estimate.low) {
+        --quotient;
+        remainder += divisor;
+    }
+    if (remainder >= divisor) {
+        ++quotient;
+        remainder -= divisor;
+    }
+    return {quotient, remainder};
+}
+
 // ---- Finite values taken apart.
 
 // A finite non-zero value as sign * significand * 2^(exponent - Bias - 63), the significand's
@@ -94,8 +118,6 @@ constexpr bool IsNormal(TExtended value) {
     return static_cast<unsigned>(value.Exponent() - 1) < SpecialExponent - 1 &&
            (value.Significand() & IntegerBit) != 0;
 }
-
-constexpr bool IsZero(TExtended value) { return value.Exponent() == 0 && value.Significand() == 0; }
 
 constexpr TFinite FiniteOf(TExtended normal) {
     return {normal.Negative(), normal.Exponent(), normal.Significand()};
@@ -116,7 +138,7 @@ constexpr TExtendedResult RoundToExtended(bool negative, int exponent, std::uint
     // Rounding up adds one unless below half, or at half with an even significand; a carry
     // out of the significand leaves zero.
     const std::uint64_t up = low > IntegerBit || (low == IntegerBit && (high & 1) != 0) ? 1 : 0;
-    const TFloatFlags flags = low != 0 ? InexactFlag : 0;
+    const TFloatFlags flags = low != 0 ? TFloatFlags::Inexact : TFloatFlags::None;
     const std::uint64_t rounded = high + up;
     if (rounded == 0) {
         return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent + 1), IntegerBit),
@@ -174,7 +196,7 @@ constexpr TExtendedResult AddFinite(const TFinite& a, const TFinite& b) {
     } else {
         low = 0 - bLow;
         high = a.significand - bHigh - (bLow != 0 ? 1 : 0);
-        if (high == 0 && low == 0) return {TExtended(), 0};
+        if (high == 0 && low == 0) return {TExtended(), TFloatFlags::None};
         const int shift = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
         ShiftLeft(high, low, shift);
         exponent -= shift;
@@ -196,16 +218,22 @@ constexpr TExtendedResult MultiplyFinite(const TFinite& a, const TFinite& b) {
     return RoundToExtended(a.negative != b.negative, exponent, product.high, product.low);
 }
 
-constexpr TExtendedResult DivideFinite(const TFinite& a, const TFinite& b) {
-    // The dividend doubled when below the divisor, so that the quotient lies in [1, 2): 65
-    // bits of it from a first 1 and a 64-bit digit, the remainder for the rest. The doubled
-    // dividend minus the divisor fits 64 bits, so it may wrap on the way.
+// The dividend doubled when below the divisor, so that the quotient lies in [1, 2): 65 bits
+// of it from a first 1 and a 64-bit digit, the remainder for the rest. The doubled dividend
+// minus the divisor fits 64 bits, so it may wrap on the way.
+template <typename WideDivision>
+constexpr TExtendedResult DivideFinite(const TFinite& a, const TFinite& b, WideDivision divide) {
     const std::uint64_t shift = a.significand < b.significand ? 1 : 0;
-    const TWide q = DivideWide((a.significand << shift) - b.significand, 0, b.significand);
+    const TWide q = divide((a.significand << shift) - b.significand);
     const std::uint64_t high = IntegerBit | (q.high >> 1);
     const std::uint64_t low = (q.high << 63) | (q.low != 0 ? 1 : 0);
     const int exponent = a.exponent - b.exponent + Bias - static_cast<int>(shift);
     return RoundToExtended(a.negative != b.negative, exponent, high, low);
+}
+
+constexpr TExtendedResult DivideFinite(const TFinite& a, const TFinite& b) {
+    return DivideFinite(a, b,
+                        [&](std::uint64_t high) { return DivideWide(high, 0, b.significand); });
 }
 
 // The operations when an operand is not normal.
@@ -222,8 +250,8 @@ namespace calc {
 inline TExtendedResult Add(TExtended a, TExtended b) {
     using namespace extended_detail;
     if (!IsNormal(a) || !IsNormal(b)) {
-        if (IsZero(a) && IsNormal(b)) return {b, 0};
-        if (IsZero(b) && IsNormal(a)) return {a, 0};
+        if (a.IsZero() && IsNormal(b)) return {b, TFloatFlags::None};
+        if (b.IsZero() && IsNormal(a)) return {a, TFloatFlags::None};
         return AddSpecial(a, b);
     }
     const TFinite x = FiniteOf(a);
@@ -234,8 +262,8 @@ inline TExtendedResult Add(TExtended a, TExtended b) {
 inline TExtendedResult Multiply(TExtended a, TExtended b) {
     using namespace extended_detail;
     if (!IsNormal(a) || !IsNormal(b)) {
-        if ((IsZero(a) && IsNormal(b)) || (IsZero(b) && IsNormal(a))) {
-            return {TExtended::FromBits(a.Negative() != b.Negative(), 0, 0), 0};
+        if ((a.IsZero() && IsNormal(b)) || (b.IsZero() && IsNormal(a))) {
+            return {TExtended::FromBits(a.Negative() != b.Negative(), 0, 0), TFloatFlags::None};
         }
         return MultiplySpecial(a, b);
     }
@@ -245,32 +273,52 @@ inline TExtendedResult Multiply(TExtended a, TExtended b) {
 inline TExtendedResult Divide(TExtended a, TExtended b) {
     using namespace extended_detail;
     if (!IsNormal(a) || !IsNormal(b)) {
-        if (IsZero(a) && IsNormal(b)) {
-            return {TExtended::FromBits(a.Negative() != b.Negative(), 0, 0), 0};
+        if (a.IsZero() && IsNormal(b)) {
+            return {TExtended::FromBits(a.Negative() != b.Negative(), 0, 0), TFloatFlags::None};
         }
         return DivideSpecial(a, b);
     }
     return DivideFinite(FiniteOf(a), FiniteOf(b));
 }
 
+inline TExtendedDivisor::TExtendedDivisor(TExtended divisor) : divisor_(divisor) {
+    if (extended_detail::IsNormal(divisor)) {
+        reciprocal_ = extended_detail::Reciprocal(divisor.Significand());
+    }
+}
+
+inline TExtendedResult TExtendedDivisor::Divide(TExtended dividend) const {
+    using namespace extended_detail;
+    if (!IsNormal(dividend) || !IsNormal(divisor_)) return calc::Divide(dividend, divisor_);
+    const std::uint64_t significand = divisor_.Significand();
+    return DivideFinite(FiniteOf(dividend), FiniteOf(divisor_), [&](std::uint64_t high) {
+        return DivideWideByReciprocal(high, 0, significand, reciprocal_);
+    });
+}
+
 inline TDoubleResult ToDouble(TExtended value) {
     using namespace extended_detail;
     // A normal value whose double is normal too: 52 bits kept below the top one.
-    const int exponent = value.Exponent() - Bias + 1023;
-    if (static_cast<unsigned>(exponent - 1) >= 0x7FE || (value.Significand() & IntegerBit) == 0) {
-        if (IsZero(value)) return {std::bit_cast<double>(value.Negative() ? IntegerBit : 0), 0};
+    namespace d = double_format;
+    const int exponent = value.Exponent() - Bias + d::Bias;
+    if (static_cast<unsigned>(exponent - 1) >= d::SpecialExponent - 1 ||
+        (value.Significand() & IntegerBit) == 0) {
+        if (value.IsZero()) {
+            return {std::bit_cast<double>(value.Negative() ? d::SignBit : 0), TFloatFlags::None};
+        }
         return ToDoubleSpecial(value);
     }
-    std::uint64_t kept = value.Significand() >> 11;
-    const std::uint64_t rest = value.Significand() & 0x7FF;
-    kept += (rest > 0x400) | ((rest == 0x400) & (kept & 1));
+    constexpr std::uint64_t half = std::uint64_t{1} << (d::DroppedBits - 1);
+    std::uint64_t kept = value.Significand() >> d::DroppedBits;
+    const std::uint64_t rest = value.Significand() & ((half << 1) - 1);
+    kept += (rest > half) | ((rest == half) & (kept & 1));
     // The integer bit lands in the exponent field, hence exponent - 1; a carry out of the
     // 53 bits moves into it by itself, up to 2047, the infinity it then is.
-    const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << 52) + kept;
-    const std::uint64_t sign = value.Negative() ? IntegerBit : 0;
-    const TFloatFlags flags = rest != 0 ? InexactFlag : 0;
-    if (bits >= std::uint64_t{0x7FF} << 52) {
-        return {std::bit_cast<double>(sign | bits), flags | OverflowFlag};
+    const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << d::FractionBits) + kept;
+    const std::uint64_t sign = value.Negative() ? d::SignBit : 0;
+    const TFloatFlags flags = rest != 0 ? TFloatFlags::Inexact : TFloatFlags::None;
+    if (bits >= d::InfinityBits) {
+        return {std::bit_cast<double>(sign | bits), flags | TFloatFlags::Overflow};
     }
     return {std::bit_cast<double>(sign | bits), flags};
 }

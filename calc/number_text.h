@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -49,5 +51,23 @@ double ParseCount(std::string_view text, std::string_view separator);
 /// Precision is taken within 1..18 and digits within 0..18. Never throws for a finite
 /// value; an infinite or NaN value gives "INF", "-INF" or "NAN".
 std::string FormatFixed(double value, int precision, int digits, std::string_view separator);
+
+/// A text of FormatFixedText, held in place.
+class TNumberText {
+public:
+    /// The longest text: a sign, 18 integer digits, a four-byte separator and 18 decimals.
+    static constexpr std::size_t Capacity = 1 + 18 + 4 + 18;
+
+    std::string_view View() const { return {text_.data(), size_}; }
+
+private:
+    friend TNumberText FormatFixedText(double, int, int, std::string_view);
+
+    std::array<char, Capacity> text_{};
+    std::size_t size_ = 0;
+};
+
+/// FormatFixed's text without a heap allocation, for callers that format many values.
+TNumberText FormatFixedText(double value, int precision, int digits, std::string_view separator);
 
 }  // namespace calc

@@ -34,6 +34,9 @@ inline std::string Describe(TExtended value) {
     return text;
 }
 
+// Flags as the x87 status word's bits, to compare with written-out rows and to print.
+constexpr unsigned FlagBits(calc::TFloatFlags flags) { return static_cast<unsigned>(flags); }
+
 inline bool SameBits(TExtended a, TExtended b) {
     return a.Negative() == b.Negative() && a.Exponent() == b.Exponent() &&
            a.Significand() == b.Significand();

@@ -115,10 +115,10 @@ testing::AssertionResult AgreesWithStrtold(const TDecimal& decimal, std::size_t 
                << " characters): ours " << Describe(ours.Value) << ", strtold's "
                << Describe(hardware);
     }
-    const bool infinite = hardware.Exponent() == 0x7FFF;
-    if (((ours.Flags & calc::OverflowFlag) != 0) != infinite) {
-        return testing::AssertionFailure()
-               << text.substr(0, 200) << ": overflow flag " << ours.Flags;
+    const bool infinite = hardware.IsInfinite();
+    if (HasAny(ours.Flags, calc::TFloatFlags::Overflow) != infinite) {
+        return testing::AssertionFailure() << text.substr(0, 200) << ": overflow flag "
+                                           << extended_operands::FlagBits(ours.Flags);
     }
     return testing::AssertionSuccess();
 }

@@ -20,12 +20,13 @@ using calc::TExtended;
 using calc::TExtendedResult;
 using extended_operands::Bits;
 using extended_operands::Describe;
+using extended_operands::FlagBits;
 
-constexpr unsigned Invalid = calc::InvalidFlag;
-constexpr unsigned DivideByZero = calc::DivideByZeroFlag;
-constexpr unsigned Overflow = calc::OverflowFlag;
-constexpr unsigned Underflow = calc::UnderflowFlag;
-constexpr unsigned Inexact = calc::InexactFlag;
+constexpr unsigned Invalid = FlagBits(calc::TFloatFlags::Invalid);
+constexpr unsigned DivideByZero = FlagBits(calc::TFloatFlags::DivideByZero);
+constexpr unsigned Overflow = FlagBits(calc::TFloatFlags::Overflow);
+constexpr unsigned Underflow = FlagBits(calc::TFloatFlags::Underflow);
+constexpr unsigned Inexact = FlagBits(calc::TFloatFlags::Inexact);
 constexpr std::uint64_t Top = 1ULL << 63;
 constexpr int Bias = 16383;
 
@@ -39,21 +40,22 @@ const TExtended DefaultNaN = Bits(true, 0x7FFF, 0xC000000000000000);
 testing::AssertionResult Is(const TExtendedResult& actual, TExtended value, unsigned flags) {
     if (actual.Value.Negative() == value.Negative() &&
         actual.Value.Exponent() == value.Exponent() &&
-        actual.Value.Significand() == value.Significand() && actual.Flags == flags) {
+        actual.Value.Significand() == value.Significand() && FlagBits(actual.Flags) == flags) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << Describe(actual.Value) << " flags " << actual.Flags
-                                       << ", expected " << Describe(value) << " flags " << flags;
+    return testing::AssertionFailure()
+           << Describe(actual.Value) << " flags " << FlagBits(actual.Flags) << ", expected "
+           << Describe(value) << " flags " << flags;
 }
 
 testing::AssertionResult IsDouble(const calc::TDoubleResult& actual, double value, unsigned flags) {
     if (std::bit_cast<std::uint64_t>(actual.Value) == std::bit_cast<std::uint64_t>(value) &&
-        actual.Flags == flags) {
+        FlagBits(actual.Flags) == flags) {
         return testing::AssertionSuccess();
     }
     char text[96];
     std::snprintf(text, sizeof text, "%a flags %u, expected %a flags %u", actual.Value,
-                  actual.Flags, value, flags);
+                  FlagBits(actual.Flags), value, flags);
     return testing::AssertionFailure() << text;
 }
 
@@ -70,7 +72,7 @@ TEST(Extended, ConvertsDoublesAndIntegersExactly) {
                    Bits(false, 0x7FFF, 0xC000000000000800), Invalid));
 
     const auto is = [](TExtended actual, TExtended expected) {
-        return Is({actual, 0}, expected, 0);
+        return Is({actual, calc::TFloatFlags::None}, expected, 0);
     };
     EXPECT_TRUE(is(calc::ExtendedFromUint64(0), Bits(false, 0, 0)));
     EXPECT_TRUE(is(calc::ExtendedFromUint64(~0ULL), Bits(false, Bias + 63, ~0ULL)));
@@ -106,6 +108,16 @@ TEST(Extended, RoundsToNearestTiesToEven) {
     const TExtended twoTo32Plus1 = Bits(false, Bias + 32, Top | (Top >> 32));
     EXPECT_TRUE(Is(calc::Multiply(twoTo32Plus1, twoTo32Plus1),
                    Bits(false, Bias + 64, Top | (1ULL << 32)), Inexact));
+}
+
+// Bits shifted out below the two words still decide a tie: each case is a tie without them.
+TEST(Extended, KeepsShiftedOutBitsForRounding) {
+    // Aligned 65 places down, 1 + (-2^-65 (1 + 2^-63)) is just below 1 - 2^-65.
+    EXPECT_TRUE(
+        Is(calc::Add(One, Bits(true, Bias - 65, Top | 1)), Bits(false, Bias - 1, ~0ULL), Inexact));
+    // Denormalised two places, (1 + 2^-63)^2 2^-16384 is 2^61 + 1/2 + 2^-65 denormal units.
+    EXPECT_TRUE(Is(calc::Multiply(Bits(false, 1, Top | 1), Bits(false, Bias - 2, Top | 1)),
+                   Bits(false, 0, (Top >> 2) | 1), Underflow | Inexact));
 }
 
 TEST(Extended, UnderflowsGraduallyAndOverflowsToInfinity) {
@@ -169,8 +181,8 @@ TEST(Extended, Compares) {
     EXPECT_EQ(order(Bits(false, 0, Top), SmallestNormal), std::partial_ordering::equivalent);
     const calc::TComparison quiet = calc::Compare(One, Bits(false, 0x7FFF, 0xC000000000000000));
     EXPECT_EQ(quiet.Order, std::partial_ordering::unordered);
-    EXPECT_EQ(quiet.Flags, 0u);
-    EXPECT_EQ(calc::Compare(One, Bits(false, 0x7FFF, Top | 1)).Flags, Invalid);
+    EXPECT_EQ(FlagBits(quiet.Flags), 0u);
+    EXPECT_EQ(FlagBits(calc::Compare(One, Bits(false, 0x7FFF, Top | 1)).Flags), Invalid);
 }
 
 TEST(Extended, RoundsToDoubleOnceAtTheDoubleRange) {
@@ -235,6 +247,11 @@ TEST(Extended, ReadsDecimalsCorrectlyRounded) {
         {"a tie, to even", "1", HalfUlpDigits, -64, One, Inexact},
         {"a tie, touched above far away", "1", HalfUlpDigits + farZeros + "1", -12065,
          Bits(false, Bias, Top | 1), Inexact},
+        {"a tie, touched above by the remainder of the division", "1",
+         HalfUlpDigits + std::string(36, '0') + "1", -101, Bits(false, Bias, Top | 1), Inexact},
+        {"a tie, touched above below the top 128 bits",
+         "23384026197294446692526607923688757715991623892993", "", 0,  // (2^64 + 1) 2^100 + 1
+         Bits(false, Bias + 164, Top | 1), Inexact},
         {"just below a tie, long", "1", HalfUlpDigits.substr(0, 63) + "4" + std::string(3000, '9'),
          -3064, One, Inexact},
         {"near the top", "1", "", 4932, Bits(false, 0x7FFE, 0xD72CB2A95C7EF6CD), Inexact},
@@ -242,6 +259,8 @@ TEST(Extended, ReadsDecimalsCorrectlyRounded) {
         {"far beyond the top", "1", "", 1000000, Infinity, Overflow | Inexact},
         {"the largest scale", "1", "", std::numeric_limits<std::int64_t>::max(), Infinity,
          Overflow | Inexact},
+        {"trailing zeros at the largest scale", "10", "", std::numeric_limits<std::int64_t>::max(),
+         Infinity, Overflow | Inexact},
         {"the smallest scale", "5", "", std::numeric_limits<std::int64_t>::min(), Bits(false, 0, 0),
          Underflow | Inexact},
         {"the smallest denormal, from above half of it", "2", "", -4951, SmallestDenormal,
@@ -278,6 +297,34 @@ TEST(Extended, WideArithmeticInHalvesAgrees) {
         const detail::TWide inHalves = detail::DivideWideInHalves(high, b, divisor);
         ASSERT_TRUE(quotient.high == inHalves.high && quotient.low == inHalves.low)
             << high << ":" << b << " / " << divisor;
+        const detail::TWide byReciprocal =
+            detail::DivideWideByReciprocal(high, b, divisor, detail::Reciprocal(divisor));
+        ASSERT_TRUE(quotient.high == byReciprocal.high && quotient.low == byReciprocal.low)
+            << high << ":" << b << " / " << divisor << " by its reciprocal";
+    }
+    // One of the rare divisions whose estimate by the reciprocal is one too low twice.
+    constexpr std::uint64_t high = 0x65760CD2EE019696, low = 0xE0C3A9B12C4BFFBB;
+    constexpr std::uint64_t divisor = 0x8049C311F89B92F4;
+    const detail::TWide quotient = detail::DivideWide(high, low, divisor);
+    const detail::TWide byReciprocal =
+        detail::DivideWideByReciprocal(high, low, divisor, detail::Reciprocal(divisor));
+    EXPECT_TRUE(quotient.high == byReciprocal.high && quotient.low == byReciprocal.low);
+}
+
+// A divisor prepared once divides as Divide does, whatever the operands' classes.
+TEST(Extended, PreparedDivisorDividesAsDivide) {
+    std::vector<TExtended> divisors = extended_operands::EdgeValues();
+    std::vector<TExtended> dividends = divisors;
+    extended_operands::TRandomOperands random(11);
+    for (int i = 0; i < 2000; ++i) divisors.push_back(random.AnyEncoding());
+    for (int i = 0; i < 200; ++i) dividends.push_back(random.AnyEncoding());
+    for (const TExtended b : divisors) {
+        const calc::TExtendedDivisor divisor(b);
+        for (const TExtended a : dividends) {
+            const TExtendedResult expected = calc::Divide(a, b);
+            ASSERT_TRUE(Is(divisor.Divide(a), expected.Value, FlagBits(expected.Flags)))
+                << Describe(a) << " / " << Describe(b);
+        }
     }
 }
 

@@ -28,6 +28,7 @@ using calc::TExtended;
 using calc::TExtendedResult;
 using extended_operands::Bits;
 using extended_operands::Describe;
+using extended_operands::FlagBits;
 using extended_operands::SameBits;
 using extended_operands::TRandomOperands;
 
@@ -45,8 +46,8 @@ testing::AssertionResult Agrees(const char* operation, TExtended a, TExtended b,
     }
     return testing::AssertionFailure()
            << operation << "(" << Describe(a) << ", " << Describe(b) << "): ours "
-           << Describe(ours.Value) << " flags " << ours.Flags << ", the x87's "
-           << Describe(hardware.Value) << " flags " << hardware.Flags;
+           << Describe(ours.Value) << " flags " << FlagBits(ours.Flags) << ", the x87's "
+           << Describe(hardware.Value) << " flags " << FlagBits(hardware.Flags);
 }
 
 const char* OrderName(std::partial_ordering order) {
@@ -69,8 +70,8 @@ testing::AssertionResult AgreesOnEverything(TExtended a, TExtended b) {
     if (ours.Order != hardware.Order || ours.Flags != hardware.Flags) {
         return testing::AssertionFailure()
                << "Compare(" << Describe(a) << ", " << Describe(b) << "): ours "
-               << OrderName(ours.Order) << " flags " << ours.Flags << ", the x87's "
-               << OrderName(hardware.Order) << " flags " << hardware.Flags;
+               << OrderName(ours.Order) << " flags " << FlagBits(ours.Flags) << ", the x87's "
+               << OrderName(hardware.Order) << " flags " << FlagBits(hardware.Flags);
     }
     return testing::AssertionSuccess();
 }
@@ -84,8 +85,8 @@ testing::AssertionResult AgreesOnDouble(TExtended value) {
     }
     return testing::AssertionFailure()
            << "ToDouble(" << Describe(value) << "): ours " << Describe(ours.Value) << " flags "
-           << ours.Flags << ", the x87's " << Describe(hardware.Value) << " flags "
-           << hardware.Flags;
+           << FlagBits(ours.Flags) << ", the x87's " << Describe(hardware.Value) << " flags "
+           << FlagBits(hardware.Flags);
 }
 
 class ExtendedX87 : public testing::Test {
@@ -202,10 +203,10 @@ TOutcome Ours(const Counts& counts) {
     }
 }
 
-const std::type_info* FailureOf(unsigned flags) {
-    if ((flags & calc::InvalidFlag) != 0) return &typeid(calc::EInvalidOp);
-    if ((flags & calc::DivideByZeroFlag) != 0) return &typeid(calc::EZeroDivide);
-    if ((flags & calc::OverflowFlag) != 0) return &typeid(calc::EOverflow);
+const std::type_info* FailureOf(calc::TFloatFlags flags) {
+    if (HasAny(flags, calc::TFloatFlags::Invalid)) return &typeid(calc::EInvalidOp);
+    if (HasAny(flags, calc::TFloatFlags::DivideByZero)) return &typeid(calc::EZeroDivide);
+    if (HasAny(flags, calc::TFloatFlags::Overflow)) return &typeid(calc::EOverflow);
     return nullptr;
 }
 
@@ -216,8 +217,8 @@ TOutcome Hardware(const Counts& counts) {
         if (!std::isfinite(count)) return {{}, &typeid(calc::EInvalidOp)};
     }
     std::array<TExtended, calc::ElementCount> products{};
-    TExtendedResult sum{TExtended(), 0};
-    unsigned flags = 0;
+    TExtendedResult sum{TExtended(), calc::TFloatFlags::None};
+    calc::TFloatFlags flags = calc::TFloatFlags::None;
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
         const TExtendedResult product =
             x87::Multiply(x87::FromDouble(counts[i]).Value,

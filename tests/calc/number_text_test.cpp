@@ -100,8 +100,10 @@ TEST(ParseCount, ReadsValues) {
         {"many digits cancelled by the exponent", "0,00000000000000000000000000000000000000001e41",
          ",", 1},
         {"rounded twice, off correct rounding", "1e126", ",", 0x1.7a2ecc414a04p+418},
-        {"five characters rounded twice, one exact operation", "83e25", ",",
-         0x1.5747ab143e354p+89},
+        {"2^200 + 2^147 + 2^136 + 1: up to 64 bits by its last bit, then up to a double",
+         "1606938044258990454035035966517907981454573074472217545277441", ",",
+         0x1.0000000000001p+200},
+        {"five characters rounded twice, one exact operation", "83e25", ",", 0x1.5747ab143e354p+89},
         {"largest double", "1,7976931348623157e308", ",", DBL_MAX},
         {"below the halfway point above the largest double", "1,7976931348623158e308", ",",
          DBL_MAX},
@@ -389,6 +391,8 @@ TEST(FormatFixed, FormatsValues) {
         {"negative denormal shows as zero", -DenormMin, 4, 2, ",", "0,00"},
         {"smallest value shown with 18 decimals", 1e-18, 18, 18, ",", "0,000000000000000001"},
         {"many leading decimal zeros", 0.000123456, 4, 9, ",", "0,000123500"},
+        {"the longest text", -123456789012345678.0, 18, 18, "\U0001F600",
+         "-123456789012345680\U0001F600000000000000000000"},
         {"multi-byte separator", 1.5, 4, 2, ArabicSeparator, "1" + ArabicSeparator + "50"},
         {"multi-byte separator in exponent form", 12345, 4, 2, ArabicSeparator,
          "1" + ArabicSeparator + "235E04"},
@@ -485,11 +489,18 @@ TEST(FormatFixed, AgreesWithReferenceOnChosenValues) {
     }
 }
 
-// Random bit patterns cover every magnitude; short decimals land on rounding boundaries.
+// Random bit patterns cover every magnitude; full significands from 2^-40 to 2^62 the
+// magnitudes of the window's results, whose digits come from integer arithmetic; short
+// decimals land on rounding boundaries.
 double RandomValue(std::mt19937_64& random) {
-    if (random() % 2 == 0) {
+    const auto kind = random() % 3;
+    if (kind == 0) {
         double value = std::bit_cast<double>(random());
         return std::isfinite(value) ? value : 0;
+    }
+    if (kind == 1) {
+        const std::uint64_t exponent = 1023 - 40 + random() % 103;
+        return std::bit_cast<double>((random() & 0x800FFFFFFFFFFFFF) | (exponent << 52));
     }
     const double scale = std::pow(10.0, static_cast<int>(random() % 30) - 15);
     return static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) * scale;

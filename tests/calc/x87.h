@@ -28,6 +28,11 @@ inline std::uint16_t ControlWord() {
 
 inline void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
 
+// The flags are placed as in the status word.
+inline calc::TFloatFlags ReportedOf(std::uint16_t status) {
+    return static_cast<calc::TFloatFlags>(status & ReportedFlags);
+}
+
 inline std::uint16_t StatusFlags() {
     std::uint16_t status = 0;
     asm volatile("fnstsw %0" : "=m"(status));
@@ -106,8 +111,7 @@ calc::TExtendedResult Run(Operation operation, long double a, long double b) {
     b = Settled(b);
     ClearFlags();
     const long double result = Settled(operation(Settled(a), Settled(b)));
-    const unsigned flags = StatusFlags() & ReportedFlags;
-    return {FromHardware(result), flags};
+    return {FromHardware(result), ReportedOf(StatusFlags())};
 }
 
 inline calc::TExtendedResult Add(calc::TExtended a, calc::TExtended b) {
@@ -126,14 +130,14 @@ inline calc::TDoubleResult ToDouble(calc::TExtended value) {
     const long double hardware = Settled(ToHardware(value));
     ClearFlags();
     const double result = Settled(static_cast<double>(Settled(hardware)));
-    return {result, static_cast<unsigned>(StatusFlags() & ReportedFlags)};
+    return {result, ReportedOf(StatusFlags())};
 }
 
 inline calc::TExtendedResult FromDouble(double value) {
     value = Settled(value);
     ClearFlags();
     const long double result = Settled(static_cast<long double>(Settled(value)));
-    return {FromHardware(result), static_cast<unsigned>(StatusFlags() & ReportedFlags)};
+    return {FromHardware(result), ReportedOf(StatusFlags())};
 }
 
 // FUCOMI, the quiet comparison, with its flags.
@@ -153,7 +157,7 @@ inline calc::TComparison Compare(calc::TExtended a, calc::TExtended b) {
         : "=q"(parity), "=q"(carry), "=q"(zero), "=m"(status)
         : "t"(x), "u"(y)
         : "st", "st(1)", "cc", "memory");
-    const unsigned flags = status & ReportedFlags;
+    const calc::TFloatFlags flags = ReportedOf(status);
     if (parity != 0) return {std::partial_ordering::unordered, flags};
     if (carry != 0) return {std::partial_ordering::less, flags};
     if (zero != 0) return {std::partial_ordering::equivalent, flags};
