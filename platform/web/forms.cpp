@@ -63,8 +63,7 @@ void TWebForm::Close(bool endsLoop) {
 
 std::string TWebForm::Caption() const { return Title; }
 
-// What the page tells screen readers of its results is the page's own: nothing goes from here.
-void TWebForm::Announce(std::string_view) {}
+void TWebForm::Announce(std::string_view text) { page::Announce(text); }
 
 // The page walks the tab order through HandleKey and stacks the labels by their style, so
 // only the surface is left: as large as its controls' extent. The page is told the order

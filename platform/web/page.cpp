@@ -49,6 +49,7 @@ EM_ASYNC_JS(void, ec_show_box, (int error, const char* caption, int captionSize,
 EM_JS(void, ec_decimal_separator, (char** data, int* size), {
     Page.toC(Page.decimalSeparator(), data, size);
 });
+EM_JS(void, ec_announce, (const char* text, int size), { Page.announce(Page.fromC(text, size)); });
 EM_JS(void, ec_set_title, (const char* title, int size), { Page.setTitle(Page.fromC(title, size)); });
 // clang-format on
 
@@ -139,5 +140,7 @@ std::string DecimalSeparator() {
 }
 
 void SetTitle(std::string_view title) { ec_set_title(title.data(), SizeOf(title)); }
+
+void Announce(std::string_view text) { ec_announce(text.data(), SizeOf(text)); }
 
 }  // namespace platform::page

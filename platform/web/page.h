@@ -57,5 +57,7 @@ void ShowBox(bool error, std::string_view caption, std::string_view text);
 
 std::string DecimalSeparator();
 void SetTitle(std::string_view title);
+/// Puts `text` in the page's polite live region.
+void Announce(std::string_view text);
 
 }  // namespace platform::page

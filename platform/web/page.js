@@ -82,7 +82,10 @@ var Page = (() => {
     box.style.width = `${width}px`;
     box.style.height = `${height}px`;
     box.style.font = font;
-    const title = element('div', 'caption');
+    // Its design size, which the style scales the form by to fit a narrow view.
+    box.style.setProperty('--form-width', `${width}px`);
+    // The form's caption is the page's heading, as the window's title is the program's name.
+    const title = element('h1', 'caption');
     title.id = `${name}-caption`;
     title.textContent = caption;
     box.setAttribute('aria-labelledby', title.id);
@@ -90,9 +93,13 @@ var Page = (() => {
     const surface = element('div', 'surface');
     client.append(surface);
     box.append(title, client);
-    // In the document from the start, unseen until shown, so that its controls can be measured.
+    // In the document from the start, unseen until shown, so that its controls can be measured;
+    // in the place of the form the page painted before the program came, which it replaces
+    // in the same task, unchanged.
     box.style.visibility = 'hidden';
-    document.getElementById('desktop').append(box);
+    const painted = document.getElementById(name);
+    if (painted) painted.replaceWith(box);
+    else document.getElementById('desktop').append(box);
     // A click on the form's surface, a label or a static text leaves the focus where it is.
     box.addEventListener('mousedown', (event) => {
       const target = controls[event.target.dataset.control | 0];
@@ -121,29 +128,18 @@ var Page = (() => {
   const formShown = (id) => forms[id].shown;
 
   // Once every control is made, in one layout of the form: a static text as wide as its
-  // caption where it sizes itself, word-wrapped in its box and showing only the lines that fit
-  // whole; and the surface as large as the controls' extent, so that a smaller client area
-  // scrolls. The form's tab order (control ids) tells where Tab leaves the page.
+  // caption where it sizes itself (word-wrapped in its box, it shows only the lines that fit
+  // whole by its style); and the surface as large as the controls' extent, so that a smaller
+  // client area scrolls. The form's tab order (control ids) tells where Tab leaves the page.
   function arrangeForm(id, tabOrder) {
     const form = forms[id];
     form.tabOrder = tabOrder;
     const texts = controls.filter((control) => control && control.form === form && control.kind === KIND.STATIC_TEXT);
-    const probes = texts.map((control) => {
-      const probe = element('span', 'caption-text');
-      probe.textContent = 'X';
-      control.node.append(probe);
-      return probe;
-    });
-    const measured = texts.map((control, i) => ({
-      caption: Math.ceil(control.node.firstChild.getBoundingClientRect().width),
-      line: probes[i].offsetHeight,
-      box: control.node.clientHeight,
-    }));
+    // Measured in the form's own pixels, which a narrow view scales.
+    const zoom = form.box.currentCSSZoom || 1;
+    const captions = texts.map((control) => Math.ceil(control.node.firstChild.getBoundingClientRect().width / zoom));
     texts.forEach((control, i) => {
-      const { caption, line, box } = measured[i];
-      probes[i].remove();
-      if (control.autoSize) control.node.style.width = `${Math.max(control.width, caption)}px`;
-      if (line > 0) control.node.firstChild.style.maxHeight = `${Math.floor(box / line) * line}px`;
+      if (control.autoSize) control.node.style.width = `${Math.max(control.width, captions[i])}px`;
     });
     let right = 0;
     let bottom = 0;
@@ -153,6 +149,26 @@ var Page = (() => {
     }
     form.surface.style.width = `${right}px`;
     form.surface.style.height = `${bottom}px`;
+    inReadingOrder(form.surface);
+  }
+
+  // The controls in the document in the order a reader meets them on the form: row by row
+  // from the top, each row from the left (a control is on a row when it starts above the
+  // bottom of the row's first control), each with its description after it.
+  function inReadingOrder(surface) {
+    const nodes = [...surface.querySelectorAll(':scope > [data-control]')]
+      .sort((a, b) => a.offsetTop - b.offsetTop);
+    const rows = [];
+    for (const node of nodes) {
+      const row = rows[rows.length - 1];
+      if (row && node.offsetTop < row[0].offsetTop + row[0].offsetHeight) row.push(node);
+      else rows.push([node]);
+    }
+    for (const node of rows.flatMap((row) => row.sort((a, b) => a.offsetLeft - b.offsetLeft))) {
+      const description = document.getElementById(`${node.id}-description`);
+      surface.append(node);
+      if (description) surface.append(description);
+    }
   }
 
   // ---- controls
@@ -438,6 +454,8 @@ var Page = (() => {
       const close = () => {
         if (closed) return;
         closed = true;
+        removal.disconnect();
+        window.removeEventListener('resize', recentre);
         dialog.close();
         dialog.remove();
         boxOpen = false;
@@ -460,8 +478,17 @@ var Page = (() => {
         if (event.target !== ok) event.preventDefault();
       });
       ok.addEventListener('click', close);
+      // Taken out of the document by a script or an extension, the box is closed: the
+      // browser has ended its modality, and so does the program.
+      const removal = new MutationObserver(() => {
+        if (!dialog.isConnected) close();
+      });
+      // On the form wherever a resize or a rotation puts it.
+      const recentre = () => centreOnForm(dialog);
+      window.addEventListener('resize', recentre);
 
       document.body.append(dialog);
+      removal.observe(document.body, { childList: true });
       boxOpen = true;
       boxShown = true;
       dialog.showModal();
@@ -474,10 +501,15 @@ var Page = (() => {
     const form = forms.find((candidate) => candidate && candidate.shown);
     if (!form) return;
     const area = form.box.getBoundingClientRect();
+    // Measured at the view's corner, where its width is not squeezed by the edge.
+    dialog.style.left = '0px';
+    dialog.style.top = '0px';
     const left = area.left + (area.width - dialog.offsetWidth) / 2;
     const top = area.top + (area.height - dialog.offsetHeight) / 2;
-    dialog.style.left = `${Math.max(0, Math.round(left))}px`;
-    dialog.style.top = `${Math.max(0, Math.round(top))}px`;
+    const view = document.documentElement;
+    const within = (start, room) => Math.max(0, Math.min(Math.round(start), room));
+    dialog.style.left = `${within(left, view.clientWidth - dialog.offsetWidth)}px`;
+    dialog.style.top = `${within(top, view.clientHeight - dialog.offsetHeight)}px`;
   }
 
   // ---- the regional settings: the decimal sign of the browser's language, one character or
@@ -494,13 +526,9 @@ var Page = (() => {
     return '.';
   }
 
-  // Read first just after this script, while the program's code compiles off this thread: the
-  // first use of Intl takes a good part of the start-up. Read again after every change of the
-  // language.
+  // Read first while the program's code compiles off this thread (the first use of Intl takes
+  // a good part of the start-up), and again after every change of the language.
   let separator = null;
-  Promise.resolve().then(() => {
-    if (separator === null) separator = readDecimalSeparator();
-  });
   const decimalSeparator = () => {
     if (separator === null) separator = readDecimalSeparator();
     return separator;
@@ -594,14 +622,30 @@ var Page = (() => {
     document.title = title;
   }
 
+  // The results in words, in the page's polite live region. A text equal to the last is
+  // told again: a no-break space at its end alternates, so the region always changes.
+  let announced = '';
+  function announce(text) {
+    const region = document.getElementById('announcement');
+    if (!region) return;
+    announced = announced === text ? `${text}\u00a0` : text;
+    region.textContent = announced;
+  }
+
+  // The focus goes to the notice, which a screen reader then reads.
   function ended() {
     running = false;
     const notice = document.getElementById('ended');
-    if (notice) notice.hidden = false;
+    if (!notice) return;
+    notice.hidden = false;
+    const message = document.getElementById('ended-message');
+    if (message) message.focus();
   }
 
+  // The form the page painted before the program came would only look usable.
   function failed(message) {
     running = false;
+    for (const painted of document.querySelectorAll('#desktop > .form[inert]')) painted.remove();
     const notice = document.getElementById('failure');
     if (notice) {
       notice.textContent = message;
@@ -612,23 +656,50 @@ var Page = (() => {
   return {
     fromC, toC, nextEvent, idle, holdsWork, obstacle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
     visible, text, setText, focus, focused, setHint, setDescription, setLabelledBy, click,
-    showBox, decimalSeparator, setTitle, ended, failed,
+    showBox, decimalSeparator, setTitle, announce, ended, failed,
   };
 })();
 
-// The program starts once its runtime is ready and the form's font is there to measure its
-// texts with, and the page says so when it has ended.
+// The program starts once its runtime is ready, the page is parsed (this script runs as soon
+// as it arrives) and the form's font is there to measure its texts with; the page says so
+// when it has ended.
 Module['noInitialRun'] = true;
+const fontLoaded = document.fonts.load('13px Tahoma').catch(() => []);
+const parsed = new Promise((resolve) => {
+  if (document.readyState !== 'loading') resolve();
+  else document.addEventListener('DOMContentLoaded', resolve, { once: true });
+});
 Module['onRuntimeInitialized'] = () => {
   const failed = (failure) => Page.failed(`Программа остановлена из-за ошибки: ${failure}`);
-  document.fonts.load('13px Tahoma').catch(() => []).then(() => {
+  Promise.all([fontLoaded, parsed]).then(() => {
     Promise.resolve(Module['ccall']('main', 'number', ['number', 'number'], [0, 0], { async: true }))
       .then(() => Page.ended(), failed);
   });
 };
 Module['onAbort'] = (what) => Page.failed(Page.obstacle() || `Программа остановлена из-за ошибки: ${what}`);
-// Nothing is fetched where the program cannot run; the page says why.
+// Nothing is fetched where the program cannot run; the page says why. Elsewhere the program's
+// code is fetched from here on but compiled after the form's first paint, which neither its
+// bytes nor its compilation may hold back. A page not shown paints no frame and compiles it
+// at once.
 if (Page.obstacle() !== null) {
-  Page.failed(Page.obstacle());
+  parsed.then(() => Page.failed(Page.obstacle()));
   Module['instantiateWasm'] = () => ({});
+} else if (!document.hidden && document.currentScript) {
+  const url = document.currentScript.src.replace(/\.js$/, '.wasm');
+  const code = fetch(url, { credentials: 'same-origin' });
+  const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  // A host that sends the code with another type than application/wasm defeats streaming.
+  const whole = (imports) => fetch(url, { credentials: 'same-origin' })
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.instantiate(bytes, imports));
+  Module['instantiateWasm'] = (imports, receive) => {
+    fontLoaded.then(painted)
+      .then(() => {
+        const compiled = WebAssembly.instantiateStreaming(code, imports).catch(() => whole(imports));
+        Page.decimalSeparator();
+        return compiled;
+      })
+      .then(({ instance, module }) => receive(instance, module), (failure) => Module['onAbort'](failure));
+    return {};
+  };
 }

@@ -25,6 +25,12 @@ const CONTROLS = [
   ['Edit5', 400, 20, 50, 20, 13, 400], ['Button2', 40, 140, 75, 25, 11, 400],
   ['StaticText6', 139, 100, 110, 20, 13, 400], ['Button3', 210, 140, 75, 25, 11, 400],
 ];
+// Row by row, each from the left: the letters and entries, the fractions, the molar mass, the
+// buttons.
+const READING_ORDER = [
+  'StaticText1', 'Edit1', 'StaticText2', 'Edit2', 'StaticText3', 'Edit3', 'StaticText4', 'Edit4', 'StaticText5', 'Edit5',
+  'Label2', 'Label3', 'Label4', 'Label5', 'Label6', 'StaticText6', 'Label1', 'Button2', 'Button3', 'Button1',
+];
 const AUTO_SIZE = new Set(['StaticText1', 'StaticText2', 'StaticText3', 'StaticText4', 'StaticText5']);
 
 async function enter(user, entry, text) {
@@ -62,7 +68,7 @@ test('the page', async (t) => {
       return [node.id, node.offsetLeft, node.offsetTop, node.offsetWidth, node.offsetHeight,
               parseFloat(style.fontSize), Number(style.fontWeight), style.fontFamily];
     })`);
-    assert.deepEqual(placed.map((row) => row[0]), CONTROLS.map((row) => row[0]), 'created in the order of the definition');
+    assert.deepEqual(placed.map((row) => row[0]), READING_ORDER, 'in the document as a reader meets them');
     for (const [name, left, top, width, height, size, weight] of CONTROLS) {
       const [, x, y, w, h, fontSize, fontWeight, family] = placed.find((row) => row[0] === name);
       assert.deepEqual([x, y, h, fontSize, fontWeight], [left, top, height, size, weight], name);
@@ -77,6 +83,41 @@ test('the page', async (t) => {
     assert.equal(lines.caption, 'Молярная масса соединения');
     assert.ok(Math.abs(lines.shown - lines.line) < 1, `StaticText6 shows its first line only: ${JSON.stringify(lines)}`);
     assert.deepEqual(user.problems, []);
+  });
+
+  await t.test('before the program arrives: the form painted from the page, inert, then taken over unchanged', async () => {
+    const user = await fresh();
+    await user.page.send('Network.enable');
+    await user.page.send('Network.setBlockedURLs', { urls: ['*/elemental-composition.js'] });
+    await user.page.navigate(site.url);
+    const painted = async () => {
+      await user.evaluate('document.fonts.ready.then(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))');
+      return user.screenshot();
+    };
+    const before = await painted();
+    assert.equal(await user.evaluate("typeof Page"), 'undefined', 'the program held back');
+    assert.equal(await user.evaluate("document.querySelector('.form').inert"), true, 'inert');
+    const placed = await user.evaluate(`[...document.querySelectorAll('.surface > [data-control]')].map((node) => node.id)`);
+    assert.deepEqual(placed, READING_ORDER, 'every control there');
+    // Trusted input, without waiting for a program that is not there.
+    const entry = await user.box('#Edit1');
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await user.page.send('Input.dispatchMouseEvent', { type, x: entry.x + 10, y: entry.y + 10, button: 'left', clickCount: 1 });
+    }
+    await user.page.send('Input.insertText', { text: '5' });
+    assert.equal(await user.evaluate('document.activeElement === document.body && Edit1.value'), '0', 'no control takes input');
+
+    await user.page.send('Network.setBlockedURLs', { urls: [] });
+    await user.load();
+    await user.evaluate('document.activeElement.blur()');
+    assert.equal(await user.evaluate("document.querySelector('.form').inert"), false, 'the program took it over');
+    assert.ok((await painted()).equals(before), 'the same picture once the program runs, its focus aside');
+
+    // Without its code the program cannot start: the page says so, and leaves no dead form.
+    await user.page.send('Network.setBlockedURLs', { urls: ['*/elemental-composition.wasm'] });
+    await user.page.navigate(`${site.url}?blocked`);
+    await user.evaluate("new Promise((resolve) => { const check = () => (document.getElementById('failure').hidden ? setTimeout(check, 10) : resolve()); check(); })");
+    assert.equal(await user.evaluate("document.querySelector('.form')"), null, 'the painted form gone');
   });
 
   await t.test('the accessibility tree: names and descriptions as on the desktop', async () => {
@@ -102,8 +143,23 @@ test('the page', async (t) => {
       const letter = nodes.find((node) => node.role === 'LabelText' && node.text === symbol);
       assert.ok(letter && letter.description.startsWith(`${name}, `), `letter ${symbol}: ${JSON.stringify(letter)}`);
     }
-    assert.deepEqual(nodes.filter((node) => node.role === 'button').map((node) => node.name), ['Выход', 'Расчёт', 'Сброс']);
+    assert.deepEqual(nodes.filter((node) => node.role === 'button').map((node) => node.name), ['Расчёт', 'Сброс', 'Выход']);
     assert.ok(nodes.some((node) => node.name === TITLE && node.role === 'region'), 'the form named by its caption');
+    assert.deepEqual(nodes.filter((node) => node.role === 'heading').map((node) => node.name), [TITLE],
+                     "the form's caption is the page's one heading");
+    const at = (test) => nodes.findIndex(test);
+    const lastEntry = nodes.map((node) => node.role).lastIndexOf('textbox');
+    const molarCaption = at((node) => node.name === 'Молярная масса соединения');
+    assert.ok(lastEntry < molarCaption && molarCaption < at((node) => node.role === 'button'),
+              'read as the form shows it: the entries, the results, the buttons');
+    // What the one polite live region is told, each change an announcement.
+    await user.evaluate(`(() => {
+      const regions = document.querySelectorAll('[aria-live], [role=status], [role=alert]:not([hidden])');
+      if (regions.length !== 1 || regions[0].getAttribute('aria-live') !== 'polite') throw new Error('not one polite live region');
+      window.told = [];
+      new MutationObserver(() => told.push(regions[0].textContent)).observe(regions[0], { childList: true, characterData: true, subtree: true });
+    })()`);
+    const told = () => user.evaluate('told.splice(0)');
 
     await enter(user, 'Edit1', '6');
     await enter(user, 'Edit2', '12');
@@ -118,6 +174,14 @@ test('the page', async (t) => {
     assert.equal(fractions['Углерод: массовая доля'], '39,99 %');
     assert.equal(fractions['Водород: массовая доля'], '6,73 %');
     assert.equal(fractions['Кислород: массовая доля'], '53,28 %');
+    const results = 'Молярная масса соединения 180 гр/моль, C 39,99 %, H 6,73 %, O 53,28 %';
+    assert.deepEqual(await told(), [results], 'the results told once, the hidden columns left out');
+    await user.click('#Button2');
+    assert.deepEqual((await told()).map((text) => text.trim()), [results], 'told again for the same results');
+    await enter(user, 'Edit1', 'x');
+    await user.click('#Button2');
+    await user.key('Enter');
+    assert.deepEqual(await told(), [], 'nothing told for a refused calculation');
 
     await user.click('#Button3');
     await user.click('#Button2');
@@ -140,9 +204,13 @@ test('the page', async (t) => {
       await user.click({ x: 5, y: 5 });
       await user.click('dialog[open] .caption');
       await user.click('dialog[open] .box-text');
+      // Enter must close the box after a single Tab, which a pair of Tabs could hide.
       await user.key('Tab');
-      await user.key('Shift+Tab');
-      assert.ok((await user.dialog()).focused, `the focus on OK before ${close}`);
+      assert.ok((await user.dialog()).focused, `the focus on OK after Tab, before ${close}`);
+      if (close !== 'Enter') {
+        await user.key('Shift+Tab');
+        assert.ok((await user.dialog()).focused, `the focus on OK after Shift+Tab, before ${close}`);
+      }
       await user.click('#Edit1');
       assert.equal(await value(user, 'Edit1'), '0');
       if (close === 'click') await user.click('dialog[open] button');
@@ -158,6 +226,91 @@ test('the page', async (t) => {
     assert.equal(await user.evaluate("document.querySelector('dialog[open] .box-text').children.length"), 0);
     await user.key('Enter');
     assert.deepEqual(user.problems, []);
+  });
+
+  await t.test('a box taken out of the document by a script ends the modal state', async () => {
+    const user = await fresh();
+    for (const error of [false, true]) {
+      await enter(user, 'Edit1', error ? 'x' : '0');
+      await user.click('#Button2');
+      assert.ok(await user.dialog(), 'a box open');
+      await user.evaluate("document.querySelector('dialog[open]').remove()");
+      await user.idle();
+      await enter(user, 'Edit1', '6');
+      await user.click('#Button2');
+      assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '72 гр/моль', 'the form takes input');
+      await user.click('#Button3');
+    }
+    await user.click('#Button2');
+    assert.equal((await user.dialog() || {}).text, 'Введите значения', 'the next box shows');
+    await user.key('Enter');
+    assert.equal(await user.focused(), 'Button2');
+  });
+
+  await t.test('phones and 200% zoom: the whole form in view, scaled as one, boxes kept on it', async () => {
+    const user = await fresh();
+    const viewport = await user.evaluate("document.querySelector('meta[name=viewport]').content");
+    assert.ok(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(viewport), `the user's zoom left alone: ${viewport}`);
+    const views = [
+      [360, 640, 3, true], [640, 360, 3, true], [412, 915, 2.625, true], [915, 412, 2.625, true],
+      // An 800 x 600 window at 200%.
+      [400, 300, 2, false],
+    ];
+    const view = (width, height, deviceScaleFactor, mobile) => user.page.send('Emulation.setDeviceMetricsOverride',
+                                                                               { width, height, deviceScaleFactor, mobile });
+    const frames = () => user.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    // Everything drawn within the view, the box centred on the form, its text whole.
+    const seen = () => user.evaluate(`(() => {
+      const rect = (node) => { const { left, top, right, bottom } = node.getBoundingClientRect(); return { left, top, right, bottom }; };
+      const view = document.documentElement;
+      const box = document.querySelector('dialog[open]');
+      const text = box && box.querySelector('.box-text');
+      return {
+        view: [view.clientWidth, view.clientHeight], across: document.scrollingElement.scrollWidth,
+        form: rect(document.querySelector('.form')),
+        controls: [...document.querySelectorAll('.surface > [data-control]')].map((node) => [node.id, rect(node)]),
+        layout: [document.getElementById('Edit5').offsetLeft, document.getElementById('Edit5').offsetWidth],
+        box: box && rect(box), cut: text ? text.scrollWidth > text.clientWidth : false,
+      };
+    })()`);
+    const check = (state, where) => {
+      const [width] = state.view;
+      assert.ok(state.across <= width, `${where}: no scrolling across (${state.across} in ${width})`);
+      const { form } = state;
+      assert.ok(form.left >= 0 && form.right <= width, `${where}: the form across the view: ${JSON.stringify(form)}`);
+      assert.ok(Math.abs((form.right - form.left) / (form.bottom - form.top) - 500 / 220) < 0.01, `${where}: in proportion`);
+      for (const [name, box] of state.controls) {
+        assert.ok(box.left >= form.left && box.right <= form.right + 0.5, `${where}: ${name} on the form`);
+      }
+      assert.deepEqual(state.layout, [400, 50], `${where}: the design's layout in the form's own pixels`);
+      if (!state.box) return;
+      assert.ok(state.box.left >= 0 && state.box.right <= width, `${where}: the box across the view: ${JSON.stringify(state.box)}`);
+      assert.ok(!state.cut, `${where}: the box's text whole`);
+      const middle = (box) => [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+      const [[fx, fy], [bx, by]] = [middle(form), middle(state.box)];
+      assert.ok(Math.abs(fx - bx) <= 1 && Math.abs(fy - by) <= 1, `${where}: the box centred on the form: ${JSON.stringify(state)}`);
+    };
+    for (const [width, height, scale, mobile] of views) {
+      const where = `${width}x${height}`;
+      await view(width, height, scale, mobile);
+      await user.load();
+      check(await seen(), where);
+      await enter(user, 'Edit5', 'x,1');
+      await user.click('#Button2');
+      check(await seen(), `${where} with the error box`);
+      if (mobile) {
+        await view(height, width, scale, mobile);
+        await frames();
+        check(await seen(), `${where} turned, the box open`);
+        await view(width, height, scale, mobile);
+        await frames();
+        check(await seen(), `${where} turned back, the box open`);
+      }
+      await user.key('Enter');
+      await enter(user, 'Edit5', '1');
+      await user.click('#Button2');
+      assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '32 гр/моль', `${where}: S and Расчёт in reach`);
+    }
   });
 
   await t.test('entries take four characters, counted in code points, however text arrives', async () => {
@@ -251,6 +404,40 @@ test('the page', async (t) => {
     }
   });
 
+  await t.test('with nothing focused, Tab and Shift+Tab start at either end of the tab order', async () => {
+    const user = await fresh();
+    for (const [key, lands] of [['Tab', 'Edit1'], ['Shift+Tab', 'Button3']]) {
+      await user.click({ x: 3, y: 3 });
+      assert.equal(await user.evaluate('document.activeElement === document.body'), true, 'a click beside the form');
+      await user.key(key);
+      assert.equal(await user.focused(), lands, key);
+    }
+  });
+
+  await t.test('a click on a static text, a label or the surface leaves the focus where it is', async () => {
+    const user = await fresh();
+    await user.click('#Edit3');
+    // Below a letter's or the caption's whole lines, then on a result label and beside it.
+    for (const [target, at] of [['#StaticText1', { x: 3, y: 18 }], ['#StaticText6', { x: 5, y: 18 }],
+                                ['#StaticText6', { x: 5, y: 5 }], ['#Label1', { x: 5, y: 5 }], ['.surface', { x: 470, y: 5 }]]) {
+      await user.click(target, at);
+      assert.equal(await user.focused(), 'Edit3', `a click on ${target} at ${JSON.stringify(at)}`);
+    }
+  });
+
+  await t.test('a result label shows its caption as a tooltip only when too narrow for it', async () => {
+    const user = await fresh();
+    const tips = () => user.evaluate(`['Label1', 'Label2', 'Label6'].map((name) => document.getElementById(name).title)`);
+    await enter(user, 'Edit1', '9999');
+    await enter(user, 'Edit5', '9999');
+    await user.click('#Button2');
+    assert.deepEqual(await tips(), ['440656 гр/моль', '', ''], 'the molar mass too wide for its label');
+    await enter(user, 'Edit1', '1');
+    await enter(user, 'Edit5', '1');
+    await user.click('#Button2');
+    assert.deepEqual(await tips(), ['', '', ''], 'every caption fits');
+  });
+
   await t.test("the decimal separator of the browser's language, read again when it changes", async () => {
     const user = await fresh();
     for (const [language, separator] of [['ru-RU', ','], ['en-US', '.'], ['ar-EG', '٫'], ['de', ',']]) {
@@ -313,6 +500,10 @@ test('the page', async (t) => {
     assert.equal(await user.evaluate("document.querySelector('.form')"), null, 'the form gone');
     assert.equal(await user.evaluate("document.getElementById('ended').hidden"), false);
     assert.match(await user.evaluate("document.getElementById('ended').textContent"), /Программа завершена/);
+    await user.page.send('Accessibility.enable');
+    const focused = (await user.page.send('Accessibility.getFullAXTree')).nodes
+      .find((node) => node.role.value !== 'RootWebArea' && node.properties && node.properties.some((property) => property.name === 'focused' && property.value.value));
+    assert.equal(focused && focused.name && focused.name.value, 'Программа завершена.', 'the focus on the notice');
     const link = await user.box('#ended a');
     const loaded = user.page.waitFor('Page.loadEventFired');
     for (const type of ['mousePressed', 'mouseReleased']) {
@@ -377,22 +568,6 @@ test('the page', async (t) => {
     })()`);
     assert.equal(refused, 'TypeError', 'Trusted Types refuse a string as markup');
     assert.deepEqual(user.problems.filter((problem) => !problem.includes('TrustedHTML')), [], 'no console error, no CSP violation');
-  });
-
-  await t.test('200% zoom: the same layout in CSS pixels, the whole form reachable', async () => {
-    const user = await fresh({ width: 400, height: 300, deviceScaleFactor: 2 });
-    const seen = await user.evaluate(`(() => {
-      const box = document.querySelector('.form').getBoundingClientRect();
-      const edit = document.getElementById('Edit5');
-      return { box: [box.x, box.y, box.width, box.height], edit: [edit.offsetLeft, edit.offsetWidth],
-               scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight] };
-    })()`);
-    assert.deepEqual(seen.box, [0, (300 - 220) / 2, 500, 220], 'at the left edge, not cut off, where the view is narrower');
-    assert.deepEqual(seen.edit, [400, 50]);
-    assert.ok(seen.scroll[0] >= 500 && seen.scroll[1] >= 220, `the page scrolls to it: ${seen.scroll}`);
-    await enter(user, 'Edit5', '1');
-    await user.click('#Button2');
-    assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '32 гр/моль');
   });
 
   await t.test('a dark colour scheme: the form and its entries dark, their texts light', async () => {

@@ -223,11 +223,12 @@ class User {
     })()`);
   }
 
-  /// Every control: name, shown, text, in the form's order.
+  /// Every control: name, shown (as drawn, whatever the style rules say), text, in the
+  /// document's order.
   controls() {
     return this.evaluate(`[...document.querySelectorAll('.surface > [data-control]')].map((node) => ({
       name: node.id,
-      shown: !node.hidden,
+      shown: node.checkVisibility(),
       text: node.localName === 'input' ? node.value : node.textContent,
     }))`);
   }
