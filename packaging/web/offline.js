@@ -33,14 +33,12 @@ if ('serviceWorker' in navigator) {
   });
 }
 
-// Into the status region, which is there from the start, so that its news is announced.
+// Shown, and told through the page's one live region. The script may run before the page is
+// parsed, so the button is looked up when the news comes.
 function tellOfNewVersion() {
   const notice = document.getElementById('update');
-  if (!notice || notice.firstChild) return;
-  const load = document.createElement('button');
-  load.type = 'button';
-  load.className = 'button';
-  load.textContent = 'Загрузить её';
-  load.addEventListener('click', () => window.location.reload());
-  notice.append('Готова новая версия программы. ', load);
+  if (!notice || !notice.hidden) return;
+  notice.hidden = false;
+  document.getElementById('update-load').addEventListener('click', () => window.location.reload());
+  Page.announce(notice.firstChild.textContent.trim());
 }

@@ -149,7 +149,7 @@ test('the page', async (t) => {
                      "the form's caption is the page's one heading");
     const at = (test) => nodes.findIndex(test);
     const lastEntry = nodes.map((node) => node.role).lastIndexOf('textbox');
-    const molarCaption = at((node) => node.name === 'Молярная масса соединения');
+    const molarCaption = at((node) => node.role === 'LabelText' && node.text === 'Молярная масса соединения');
     assert.ok(lastEntry < molarCaption && molarCaption < at((node) => node.role === 'button'),
               'read as the form shows it: the entries, the results, the buttons');
     // What the one polite live region is told, each change an announcement.

@@ -118,13 +118,15 @@ for (const cacheControl of ['max-age=600', 'no-cache']) {
 
     const next = await visit();
     await until(next, showsB, 'version B shown on the next visit, which held nothing to lose');
-    assert.equal(await next.evaluate("document.getElementById('update').textContent"), '');
+    assert.equal(await next.evaluate("document.getElementById('update').hidden"), true);
 
     // The tab that holds a calculation keeps it, and says that a new version is ready.
-    await until(working, "document.getElementById('update').textContent !== ''", 'the notice of the new version');
+    await until(working, "!document.getElementById('update').hidden", 'the notice of the new version');
     assert.match(await working.evaluate("document.getElementById('update').textContent"), /новая версия/);
+    assert.equal(await working.evaluate("document.getElementById('announcement').textContent"), 'Готова новая версия программы.',
+                 'told to screen readers');
     assert.equal(await working.evaluate("document.getElementById('Label1').textContent"), '72 гр/моль');
-    await working.click('#update button');
+    await working.click('#update-load');
     await until(working, showsB, 'version B loaded from the notice');
 
     const later = await visit();
