@@ -116,6 +116,9 @@ class Element {
   addEventListener() {}
   focus() {}
   select() {}
+  // A canvas, where the layer measures its captions: nothing is laid out here, so no text has
+  // a width, as no box has one but its style's.
+  getContext() { return { font: '', measureText: () => ({ width: 0 }) }; }
 }
 
 const kebab = (name) => name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`);
@@ -136,7 +139,7 @@ globalThis.document = {
   // Nothing is painted here: the program starts at once.
   hidden: true,
   activeElement: null,
-  fonts: { load: () => Promise.resolve([]) },
+  fonts: { load: () => Promise.resolve([]), check: () => true },
   createElement: (tag) => new Element(tag),
   getElementById: (id) => body.find((node) => node.id === id),
   addEventListener() {},

@@ -1,9 +1,11 @@
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
+#include <QMenu>
 #include <QPixmap>
 
 #include "platform/native.h"
@@ -76,9 +78,12 @@ QWidget* WidgetOf(const TForm& form) {
     return static_cast<const TQtForm&>(form.Native()).Window.get();
 }
 
+QWidget* SurfaceOf(const TForm& form) { return static_cast<const TQtForm&>(form.Native()).Surface; }
+
 TQtForm::TQtForm(TForm& form, const TFormProps& props)
     : Form(form), Window(std::make_unique<TFormWindow>(props.Width, props.Height)) {
-    Surface = new TSurface;
+    Surface = new TSurface(form);
+    Window->SetForm(form);
     // The first form's font becomes the application's, so that no widget lays out its text
     // in a default font that the window never shows; that font alone costs start-up time.
     const QFont font = ResolveFont(props.Font);
@@ -153,6 +158,16 @@ void TQtForm::Arrange(std::span<TNativeControl* const> tabOrder,
     Surface->setMinimumSize(extent);
 }
 
+int TQtForm::PopupMenu(std::span<const std::string> items) {
+    QMenu menu(Window.get());
+    for (const std::string& item : items) {
+        menu.addAction(ToQString(item));
+    }
+    const QAction* chosen = menu.exec(Surface->MenuPosition);
+    const QList<QAction*> actions = menu.actions();
+    return chosen != nullptr ? static_cast<int>(actions.indexOf(chosen)) : -1;
+}
+
 TQtApplication::TQtApplication(TApplication& application, int& argc, char** argv) {
     StartWithoutDisplayAbort(
         [&] { Qt = std::make_unique<TLocaleWatchingApplication>(argc, argv); });
@@ -195,6 +210,10 @@ int TQtApplication::Run() { return QApplication::exec(); }
 std::unique_ptr<TNativeApplication> NewNativeApplication(TApplication& application, int& argc,
                                                          char** argv) {
     return std::make_unique<TQtApplication>(application, argc, argv);
+}
+
+void SetClipboardText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props) {

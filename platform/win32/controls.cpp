@@ -26,20 +26,6 @@ constexpr std::array<TWindowClass, 4> kClasses{{
     {L"Button", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
 }};
 
-// A label too narrow for its caption shows the whole of it as its tooltip.
-void RefreshTooltip(TWin32Form& form, TWin32Control& control) {
-    std::wstring tip = control.Hint;
-    if (tip.empty() && control.Kind == TControlKind::Label) {
-        const std::wstring caption = WindowText(control.Handle);
-        RECT box{};
-        GetClientRect(control.Handle, &box);
-        if (TextSize(control.Handle, FontFor(form, control.Font), caption, 0).cx > box.right) {
-            tip = caption;
-        }
-    }
-    SetTooltip(form, control, tip);
-}
-
 TWin32Form& FormOf(const TWin32Control& control) { return NativeOf(control.Control.Owner()); }
 
 }  // namespace
@@ -74,29 +60,16 @@ void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& te
 
 TWin32Control::TWin32Control(TControl& control, TControlKind kind, const TControlProps& props,
                              TFont font)
-    : Control(control),
-      Kind(kind),
-      Designed(props.Bounds),
-      Font(font),
-      AutoSize(props.AutoSize),
-      MaxLength(props.MaxLength) {}
+    : Control(control), Kind(kind), Designed(props.Bounds), Font(font), Width(props.Bounds.Width) {}
 
 void PlaceControl(TWin32Form& form, TWin32Control& control) {
     const HFONT font = FontFor(form, control.Font);
     SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    int width = Scaled(control.Designed.Width, form.Dpi);
-    if (control.AutoSize) {
-        width = std::max(
-            width,
-            static_cast<int>(TextSize(control.Handle, font, WindowText(control.Handle), 0).cx));
-    }
     SetWindowPos(control.Handle, nullptr, Scaled(control.Designed.Left, form.Dpi) - form.Scroll.x,
-                 Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y, width,
-                 Scaled(control.Designed.Height, form.Dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+                 Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y,
+                 Scaled(control.Width, form.Dpi), Scaled(control.Designed.Height, form.Dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(control.Handle, nullptr, TRUE);
-    if (control.Kind == TControlKind::Label) {
-        RefreshTooltip(form, control);
-    }
 }
 
 bool TWin32Control::Visible() const {
@@ -120,15 +93,22 @@ void TWin32Control::SetText(std::string_view text) {
         AcceptedText = wide;
     }
     SetWindowTextW(Handle, wide.c_str());
-    if (Kind == TControlKind::Label) {
-        RefreshTooltip(FormOf(*this), *this);
-    }
 }
 
-void TWin32Control::SetHint(std::string_view hint) {
-    Hint = Wide(hint);
-    RefreshTooltip(FormOf(*this), *this);
+// Measured at the form's DPI, in logical pixels rounded up.
+int TWin32Control::TextWidth(std::string_view text) const {
+    TWin32Form& form = FormOf(*this);
+    const LONG drawn = TextSize(Handle, FontFor(form, Font), Wide(text), 0).cx;
+    const auto dpi = static_cast<LONG>(form.Dpi);
+    return static_cast<int>((drawn * USER_DEFAULT_SCREEN_DPI + dpi - 1) / dpi);
 }
+
+void TWin32Control::SetWidth(int width) {
+    Width = width;
+    PlaceControl(FormOf(*this), *this);
+}
+
+void TWin32Control::SetHint(std::string_view hint) { SetTooltip(FormOf(*this), *this, Wide(hint)); }
 
 void TWin32Control::SetAccessibleDescription(std::string_view description) {
     platform::SetAccessibleDescription(Handle, Wide(description));

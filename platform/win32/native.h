@@ -27,6 +27,8 @@ public:
     void Focus(bool forward) override;
     std::string Text() const override;
     void SetText(std::string_view text) override;
+    int TextWidth(std::string_view text) const override;
+    void SetWidth(int width) override;
     void SetHint(std::string_view hint) override;
     void SetAccessibleDescription(std::string_view description) override;
     void NameByCaption(TNativeControl& control) override;
@@ -36,14 +38,12 @@ public:
     /// Where the form definition puts the control, in logical pixels (96 per inch).
     const TBounds Designed;
     const TFont Font;
-    const bool AutoSize;
-    const int MaxLength;  ///< in characters (code points); 0 for none
+    /// The width in logical pixels, as designed or as the layer set it.
+    int Width;
     HWND Handle = nullptr;
     /// The class's own window procedure, which the layer's procedure passes messages on to.
     WNDPROC ClassProc = nullptr;
 
-    /// The tooltip as set by SetHint.
-    std::wstring Hint;
     bool HasTooltip = false;
 
     /// Typing state of an entry: the first half of a character typed as a surrogate pair,
@@ -65,6 +65,7 @@ public:
     std::string Caption() const override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    int PopupMenu(std::span<const std::string> items) override;
     void Announce(std::string_view text) override;
 
     TForm& Form;
@@ -82,6 +83,8 @@ public:
     /// touchpads send turns smaller than a notch.
     int WheelRemainder = 0;
     bool UpdatingScrollBars = false;
+    /// Where, on the screen, the last request for the context menu was made.
+    POINT MenuPosition{};
     /// The control to give the focus back to when the window is activated again.
     HWND FocusToRestore = nullptr;
     bool RestoringFocus = false;

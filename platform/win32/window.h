@@ -76,9 +76,11 @@ void AnnounceByLiveRegion(HWND region, std::wstring_view text);
 /// Removes what these set from the annotation service, as the control's window goes.
 void ClearAccessibleProperties(HWND control);
 
+/// The modifiers held now.
+TShiftState HeldModifiers();
 /// Keyboard and input handling of the form's controls, installed once per control.
 void InstallControlProc(TWin32Control& control);
-/// Undoes a change of an entry's text, by any path, that takes it beyond its limit.
+/// Holds a change of an entry's text that went past its procedure to the layer's rule.
 void KeepWithinLimit(TWin32Control& edit);
 
 }  // namespace platform

@@ -172,6 +172,20 @@ void CheckExitCloses(TActionDriver& driver, TReport& report, const TCalculateRow
     }
 }
 
+// A result too wide for its label shows whole in the label's tooltip, and only while it is
+// cut: a label that fits, and a blank one after Reset, have none.
+void CheckCutResultInTooltip(TActionDriver& driver, TReport& report) {
+    for (const std::string_view entry : kEntries) {
+        SetEntry(driver, report, entry, "9999");
+    }
+    report.ExpectNoDialog(Press(driver, report, kCalculate));
+    report.Expect("Label1", driver.Text(kMolarMass), "750825 гр/моль");
+    report.Expect("Label1's tooltip", driver.Hint(kMolarMass), "750825 гр/моль");
+    report.Expect("Label2's tooltip", driver.Hint(kFractions[0]), "");
+    report.ExpectNoDialog(Press(driver, report, kReset));
+    report.Expect("Label1's tooltip after Reset", driver.Hint(kMolarMass), "");
+}
+
 using TCheck = void (*)(TActionDriver&, TReport&, const TCalculateRow&);
 
 TActionTest MakeRowTest(std::string name, TCheck check, const TCalculateRow& row) {
@@ -197,6 +211,11 @@ std::vector<TActionTest> MakeActionTests() {
         *std::find_if(std::begin(kCalculateRows), std::end(kCalculateRows),
                       [](const TCalculateRow& row) { return row.Name == "glucose"; });
     tests.push_back(MakeRowTest("exit closes the window", CheckExitCloses, glucose));
+    tests.push_back(MakeTest("calculate: a cut result shows whole in its tooltip",
+                             CheckCutResultInTooltip));
+    for (TActionTest& test : CopyTests()) {
+        tests.push_back(std::move(test));
+    }
     return tests;
 }
 

@@ -2,7 +2,8 @@
 
 // The window's behaviour as a user meets it, one named test per row of the tables in this
 // folder. ActionTests: what Calculate shows or refuses, that zeroing the visible entries
-// brings the notice, what Reset restores and that Exit closes the window. InputTests: where
+// brings the notice, what Reset restores, that Exit closes the window and how the results
+// are copied. InputTests: where
 // the keys and the mouse put the focus, what Enter and Space press, what an entry takes, the
 // notice's keys, and the change of the regional settings. Each platform's test runs every one
 // on a fresh window through its driver and reports the failure texts; each text begins with

@@ -31,11 +31,13 @@ enum class TKey {
     Down,
     Home,
     End,
-    Delete
+    Delete,
+    /// The letter C, for Ctrl+C.
+    C
 };
 
 /// Held while a key is pressed.
-enum class TModifier { None, Shift, Control };
+enum class TModifier { None, Shift, Control, Alt };
 
 /// How a modal dialog that an action opens is closed once it has been read.
 enum class TDialogClose { FirstButton, EnterKey, EscapeKey };
@@ -85,6 +87,19 @@ public:
 
     /// Puts `text` on the clipboard and pastes it with the keyboard (Ctrl+V).
     virtual void Paste(std::string_view text) = 0;
+
+    /// The clipboard's plain text, its lines ending in "\n" whatever the system's own line
+    /// end; "" when it holds none.
+    virtual std::string ClipboardText() = 0;
+
+    /// Asks for the context menu with the mouse's right button over the middle of the named
+    /// control, or over the form's surface clear of every control for "". Returns the
+    /// captions of the menu that opens, without accelerators or shortcuts (nullopt when none
+    /// opens that the driver can see), and then chooses the item captioned `choose`, or
+    /// closes the menu with Esc when that is empty. Returns once the menu and what its item
+    /// does are over.
+    virtual std::optional<std::vector<std::string>> ContextMenu(std::string_view control,
+                                                                std::string_view choose = {}) = 0;
 
     /// Gives the named control the keyboard focus, as the program's own code does.
     virtual void Focus(std::string_view control) = 0;

@@ -337,7 +337,7 @@ test('the page', async (t) => {
     const cases = [
       ['at the end', '12', 'End', '3456', '1234'],
       ['over the whole text', '0', 'Control+a', '😀23456', '😀234'],
-      ['with a line break', '1', 'End', '2\n345', '1234'],
+      ['of several lines, the first kept', '1', 'End', '23456\n7', '1234'],
     ];
     for (const [where, before, key, pasted, cut] of cases) {
       await enter(user, 'Edit1', before);
@@ -486,7 +486,7 @@ test('the page', async (t) => {
     const refused = await fresh({ path: '?C=6&N=12345' });
     seen = await shown(refused);
     assert.deepEqual([seen.molar.trim(), seen.entries, await refused.dialog()], ['', '0 0 0 0 0', null]);
-    assert.match(seen.notice, /^Ссылка не заполнила поля: значение N в ней длиннее 4 символов/);
+    assert.equal(seen.notice, 'Ссылка не заполнила поля: значение N в ней длиннее, чем помещается в поле.');
     await refused.click('#Button3');
     assert.equal((await shown(refused)).notice, '', 'the notice gone with the next press');
     // Any subset of the letters, the texts as if typed: what a user would have seen.

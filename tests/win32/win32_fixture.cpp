@@ -200,6 +200,34 @@ void Click(HWND window) {
     Send({MouseInput(middle, MOUSEEVENTF_LEFTDOWN), MouseInput(middle, MOUSEEVENTF_LEFTUP)});
 }
 
+void QueueKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        inputs.push_back(KeyInput(key, false));
+        inputs.push_back(KeyInput(key, true));
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void RightClick(POINT at) {
+    Send({MouseInput(at, MOUSEEVENTF_RIGHTDOWN), MouseInput(at, MOUSEEVENTF_RIGHTUP)});
+}
+
+std::wstring ClipboardText() {
+    if (!OpenClipboard(nullptr)) {
+        return {};
+    }
+    std::wstring text;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (const auto* locked =
+            data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr) {
+        text.assign(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 TDialog ReadDialog(HWND dialog) {
     TDialog seen;
     seen.Window = dialog;

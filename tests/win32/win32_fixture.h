@@ -44,6 +44,13 @@ void TypeText(std::wstring_view text);
 void SetClipboardText(std::wstring_view text);
 /// A left click in the middle of the window.
 void Click(HWND window);
+/// Key presses left in the input queue, unhandled: for a loop of the system's own, such as a
+/// menu's, that reads them itself.
+void QueueKeys(const std::vector<WORD>& keys);
+/// A right click at a point of the screen.
+void RightClick(POINT at);
+/// The clipboard's text; empty when it holds none.
+std::wstring ClipboardText();
 
 /// The icon a dialog shows.
 enum class TIcon { None, Stop, Other };

@@ -207,9 +207,9 @@ TEST_F(TWindowTest, MolarMassCaptionShowsOnlyItsWholeFirstLine) {
 }
 
 // Text the edit inserts itself (an input method's result, a control character from its menu)
-// comes as its own replacement of the selection, past the entry's character count, and is
-// refused whole beyond the limit; what it replaced is selected again.
-TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
+// comes as its own replacement of the selection, past the entry's procedure, and is cut to the
+// room the limit leaves, as typed and pasted text is; the caret follows what was kept.
+TEST_F(TWindowTest, EntriesCutWhatTheEditInsertsToFourCharacters) {
     struct TRow {
         const char* Name;
         const char* Before;
@@ -219,9 +219,9 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     };
     const TRow rows[] = {
         {"inserted within the limit", "12", true, L"34", "1234"},
-        {"inserted beyond the limit", "12", true, L"345", "12"},
-        {"inserted over the zero", "0", false, L"12345", "0"},
-        {"inserted pairs beyond the limit", "abc", true, L"\U0001F600\U0001F600", "abc"},
+        {"inserted beyond the limit", "12", true, L"345", "1234"},
+        {"inserted over the zero", "0", false, L"12345", "1234"},
+        {"inserted pairs beyond the limit", "abc", true, L"\U0001F600\U0001F600", "abc\U0001F600"},
         {"Ctrl+Backspace in a full entry", "1234", true, L"", "1234"},
     };
     const HWND edit = Handle(*Form().Edit1);
@@ -248,8 +248,8 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     Form().Edit1->SetText("1234");
     SendMessageW(edit, EM_SETSEL, 1, 3);
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"567"));
-    EXPECT_EQ(Form().Edit1->Text(), "1234");
-    EXPECT_EQ(Selection(edit), std::make_pair(DWORD{1}, DWORD{3}));
+    EXPECT_EQ(Form().Edit1->Text(), "1564");
+    EXPECT_EQ(Selection(edit), std::make_pair(DWORD{3}, DWORD{3}));
     // The program's own text may be longer; input may shorten it but not lengthen it.
     Form().Edit1->SetText("123456");
     SendMessageW(edit, EM_SETSEL, 6, 6);
@@ -353,7 +353,6 @@ public:
 private:
     wchar_t saved_[8]{};
 };
-
 
 // Restores the user's lines per wheel notch however the test ends.
 class TWheelLinesRestore {
