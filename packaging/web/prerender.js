@@ -130,7 +130,8 @@ body.append(desktop);
 
 // Node's fetch reads no file: the runtime then reads its .wasm from the disk.
 delete globalThis.fetch;
-globalThis.window = { addEventListener() {} };
+// The plain page's address: no link to follow.
+globalThis.window = { addEventListener() {}, location: { protocol: 'https:', search: '' } };
 globalThis.navigator = { language: 'ru-RU' };
 globalThis.document = {
   body,

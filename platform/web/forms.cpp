@@ -1,5 +1,7 @@
 #include <emscripten.h>
 
+#include <vector>
+
 #include "platform/web/native.h"
 #include "platform/web/page.h"
 
@@ -42,7 +44,9 @@ void Handle(const page::TEvent& event) {
             }
             break;
         case page::TEventKind::Regional:
-            Application->RegionalSettingsChanged();
+            if (Application != nullptr) {
+                Application->RegionalSettingsChanged();
+            }
             break;
     }
 }
@@ -122,9 +126,16 @@ int TWebForm::PopupMenu(std::span<const std::string> items) { return page::ShowM
 void TWebForm::Announce(std::string_view text) { page::Announce(text); }
 
 // The page walks the tab order through HandleKey and stacks the labels by their style, so
-// only the surface is left: as large as its controls' extent.
-void TWebForm::Arrange(std::span<TNativeControl* const>, std::span<TNativeControl* const>) {
-    page::ArrangeForm(Id);
+// only the surface is left: as large as its controls' extent. The page is told the order
+// only to know where Tab leaves it.
+void TWebForm::Arrange(std::span<TNativeControl* const> tabOrder,
+                       std::span<TNativeControl* const>) {
+    std::vector<int> ids;
+    ids.reserve(tabOrder.size());
+    for (const TNativeControl* control : tabOrder) {
+        ids.push_back(static_cast<const TWebControl*>(control)->Id);
+    }
+    page::ArrangeForm(Id, ids);
 }
 
 TWebApplication::TWebApplication() {

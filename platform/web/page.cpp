@@ -17,7 +17,9 @@ EM_JS(int, ec_create_form, (const char* name, int nameSize, const char* caption,
 EM_JS(void, ec_show_form, (int form), { Page.showForm(form); });
 EM_JS(void, ec_close_form, (int form), { Page.closeForm(form); });
 EM_JS(int, ec_form_shown, (int form), { return Page.formShown(form) ? 1 : 0; });
-EM_JS(void, ec_arrange_form, (int form), { Page.arrangeForm(form); });
+EM_JS(void, ec_arrange_form, (int form, const int* tabOrder, int count), {
+    Page.arrangeForm(form, Array.from(HEAP32.subarray(tabOrder >> 2, (tabOrder >> 2) + count)));
+});
 EM_JS(int, ec_create_control, (int form, int kind, const char* name, int nameSize, int left,
                                int top, int width, int height, const char* text, int textSize,
                                const char* font, int fontSize, int tabStop), {
@@ -104,7 +106,9 @@ int CreateForm(std::string_view name, std::string_view caption, int width, int h
 void ShowForm(int form) { ec_show_form(form); }
 void CloseForm(int form) { ec_close_form(form); }
 bool FormShown(int form) { return ec_form_shown(form) != 0; }
-void ArrangeForm(int form) { ec_arrange_form(form); }
+void ArrangeForm(int form, std::span<const int> tabOrder) {
+    ec_arrange_form(form, tabOrder.data(), static_cast<int>(tabOrder.size()));
+}
 
 int CreateControl(int form, TKind kind, const TControlProps& props, const TFont& font,
                   bool tabStop) {

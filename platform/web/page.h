@@ -34,14 +34,14 @@ int CreateForm(std::string_view name, std::string_view caption, int width, int h
 void ShowForm(int form);
 void CloseForm(int form);
 bool FormShown(int form);
-/// Sizes the form's surface to its controls' extent.
-void ArrangeForm(int form);
+/// Sizes the form's surface to its controls' extent; `tabOrder` holds its controls' ids in
+/// the form's tab order.
+void ArrangeForm(int form, std::span<const int> tabOrder);
 
 int CreateControl(int form, TKind kind, const TControlProps& props, const TFont& font,
                   bool tabStop);
 void SetVisible(int control, bool visible);
 bool Visible(int control);
-TBounds Bounds(int control);
 std::string Text(int control);
 void SetText(int control, std::string_view text);
 /// One line of `text` in the control's font, in CSS pixels rounded up; waits, with the page

@@ -31,9 +31,26 @@ var Page = (() => {
     }
   }
 
+  // The form whose button the event in hand pressed, and whether a box showed meanwhile:
+  // what the address follows once the program is done with it.
+  let pressed = null;
+  let boxShown = false;
+
   async function nextEvent() {
+    if (pressed !== null && !boxShown) showLink(pressed);
+    pressed = null;
     while (queue.length === 0) await new Promise((resume) => { wake = resume; });
-    return queue.shift();
+    const event = queue.shift();
+    boxShown = false;
+    pressed = formPressed(event);
+    return event;
+  }
+
+  function formPressed(event) {
+    const control = controls[event >> 12];
+    const kind = event & 0xF;
+    const presses = kind === EVENT.CLICK || (kind === EVENT.KEY && ((event >> 4) & 0xF) === keyOf.get('Enter'));
+    return presses && control && control.kind === KIND.BUTTON ? control.form : null;
   }
 
   // Whether the program has handled every event and waits for the next (or for a box or a
@@ -97,13 +114,18 @@ var Page = (() => {
       const target = controls[event.target.dataset.control | 0];
       if (!target || target.kind === KIND.LABEL || target.kind === KIND.STATIC_TEXT) event.preventDefault();
     });
-    forms.push({ box, title, surface, shown: false });
+    forms.push({ box, title, surface, shown: false, tabOrder: [] });
     return id;
   }
 
   function showForm(id) {
     const form = forms[id];
     form.box.style.visibility = '';
+    if (!linkFollowed) {
+      linkFollowed = true;
+      // Once the program waits for events, whose rule for entries the link asks.
+      Promise.resolve().then(() => followLink(form));
+    }
     form.shown = true;
   }
 
@@ -118,9 +140,10 @@ var Page = (() => {
   // Once every control is made, in one layout of the form: the surface as large as the
   // controls' extent, so that a smaller client area scrolls. (A static text, word-wrapped in
   // its box, shows only the lines that fit whole by its style; the layer sizes the ones that
-  // size themselves.)
-  function arrangeForm(id) {
+  // size themselves.) The form's tab order (control ids) tells where Tab leaves the page.
+  function arrangeForm(id, tabOrder) {
     const form = forms[id];
+    form.tabOrder = tabOrder;
     let right = 0;
     let bottom = 0;
     for (const control of form.surface.children) {
@@ -214,7 +237,7 @@ var Page = (() => {
       const fit = fitChange(id, before, after, head.length + text.length, head.length);
       if (fit.text === after) return;
       event.preventDefault();
-      input.value = fit.text;
+      if (fit.text !== before) replaceAsEdited(input, fit.text);
       input.setSelectionRange(fit.caret, fit.caret);
       before = fit.text;
     });
@@ -226,6 +249,14 @@ var Page = (() => {
       input.value = value;
       before = value;
     };
+  }
+
+  // The entry's whole text replaced through the browser's own editing, one step that Undo
+  // takes back to the text before.
+  function replaceAsEdited(input, text) {
+    input.select();
+    if (text === '') document.execCommand('delete');
+    else document.execCommand('insertText', false, text);
   }
 
   function createControl(formId, kind, name, left, top, width, height, text, font, tabStop) {
@@ -245,13 +276,12 @@ var Page = (() => {
       node.textContent = text;
       node.addEventListener('click', () => post(EVENT.CLICK, id));
     } else {
-      // A label element is what assistive technology reads as a label, as on the desktop;
-      // Chromium names it by its text only when told.
+      // A label element is what assistive technology reads as a label, as on the desktop,
+      // named by its text.
       node = element('label', kind === KIND.LABEL ? 'label' : 'static-text');
       const caption = element('span', 'caption-text');
       caption.textContent = text;
       node.append(caption);
-      node.setAttribute('aria-label', text);
       if (kind === KIND.STATIC_TEXT) node.tabIndex = -1;
     }
     if (!tabStop && kind !== KIND.STATIC_TEXT && kind !== KIND.LABEL) node.tabIndex = -1;
@@ -263,7 +293,7 @@ var Page = (() => {
     node.style.height = `${height}px`;
     node.style.font = font;
     form.surface.append(node);
-    const control = { node, kind, form };
+    const control = { node, kind, form, tabStop, text };
     if (kind === KIND.EDIT) control.setValue = followRule(id, node);
     controls.push(control);
     return id;
@@ -277,11 +307,6 @@ var Page = (() => {
 
   const visible = (id) => !nodeOf(id).hidden;
 
-  function bounds(id) {
-    const node = nodeOf(id);
-    return [node.offsetLeft, node.offsetTop, node.offsetWidth, node.offsetHeight];
-  }
-
   function text(id) {
     const { node, kind } = controls[id];
     return kind === KIND.EDIT ? node.value : node.textContent;
@@ -293,7 +318,6 @@ var Page = (() => {
     else if (kind === KIND.BUTTON) node.textContent = value;
     else {
       node.firstChild.textContent = value;
-      node.setAttribute('aria-label', value);
     }
   }
 
@@ -361,6 +385,57 @@ var Page = (() => {
     modifierBits = { shiftKey: shift, ctrlKey: control, altKey: alt, metaKey: meta };
   }
 
+  // Tab on the last tab stop (Shift+Tab on the first) is the browser's, so that the keyboard can
+  // leave the page: from the form's last control in the document (its first), where the
+  // browser's walk leaves it. The browser brings the focus back to the first control in the
+  // document (or the last, backwards), which goes on to the first tab stop (the last), as
+  // the program's walk would have it.
+
+  let leaving = false;  // until the focus is back from where Tab took it
+
+  function tabStops(form) {
+    return form.tabOrder.map((id) => controls[id])
+      .filter((control) => control.tabStop && !control.node.hidden && !control.node.disabled);
+  }
+
+  // The tab stop that Tab (Shift+Tab, `backward`) leaves the form from, in the tab order or
+  // in the document.
+  function edgeOf(form, backward, stops = tabStops(form)) {
+    return backward ? stops[0] : stops[stops.length - 1];
+  }
+
+  const inDocumentOrder = (stops) => stops.sort((a, b) =>
+    (a.node.compareDocumentPosition(b.node) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
+
+  // Whether Tab (Shift+Tab, `backward`) on control `id` leaves the form, and so is the
+  // browser's: from its outermost control in the document.
+  function leavesForm(id, backward) {
+    const control = controls[id];
+    if (!control || !control.form.shown || edgeOf(control.form, backward) !== control) return false;
+    const outermost = edgeOf(control.form, backward, inDocumentOrder(tabStops(control.form)));
+    if (outermost !== control) outermost.node.focus({ preventScroll: true });
+    leaving = true;
+    return true;
+  }
+
+  // Back on the first control in the document, the focus goes on to the first tab stop; on the
+  // last, to the last: the program's walk from no control.
+  document.addEventListener('focusin', (event) => {
+    if (!leaving) return;
+    leaving = false;
+    const arrived = controls[(event.target.dataset && event.target.dataset.control) | 0];
+    if (!arrived || !arrived.form.shown) return;
+    const inDocument = inDocumentOrder(tabStops(arrived.form));
+    const tab = keyOf.get('Tab');
+    if (arrived === inDocument[0] && arrived !== edgeOf(arrived.form, true)) {
+      post(EVENT.KEY, 0, tab);
+    } else if (arrived === inDocument[inDocument.length - 1] && arrived !== edgeOf(arrived.form, false)) {
+      post(EVENT.KEY, 0, tab, modifierBits.shiftKey);
+    }
+  });
+  // The focus that a click gives stays where it is clicked.
+  document.addEventListener('mousedown', () => { leaving = false; }, true);
+
   document.addEventListener('keydown', (event) => {
     if (boxOpen || menuOpen || event.defaultPrevented) return;
     if (!forms.some((form) => form && form.shown)) return;
@@ -369,6 +444,7 @@ var Page = (() => {
     const modifiers = Object.entries(modifierBits)
       .reduce((held, [name, bit]) => (event[name] ? held | bit : held), 0);
     const id = focused();
+    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey && leavesForm(id, event.shiftKey)) return;
     if (_ec_takes_key(id, key, modifiers)) {
       event.preventDefault();
       post(EVENT.KEY, id, key, modifiers);
@@ -549,6 +625,7 @@ var Page = (() => {
       document.body.append(dialog);
       removal.observe(document.body, { childList: true });
       boxOpen = true;
+      boxShown = true;
       dialog.showModal();
       centreOnForm(dialog);
       ok.focus();
@@ -597,7 +674,83 @@ var Page = (() => {
     post(EVENT.REGIONAL);
   });
 
+  // ---- the address: a link such as ?C=6&H=12&O=6 fills the entries that those letters
+  // name as if typed and presses «Расчёт»; after each press of a button the address is the
+  // link of what is shown, or the plain page when no results are. Nothing is stored.
+
+  const CALCULATE = 'Расчёт';
+  let linkFollowed = false;  // by the first form shown
+
+  const entriesOf = (form) => controls.filter((control) => control && control.form === form && control.kind === KIND.EDIT);
+
+  function letterOf(entry) {
+    const label = document.getElementById(entry.node.getAttribute('aria-labelledby') || '');
+    return label ? label.textContent : '';
+  }
+
+  const resultsShown = (form) => controls.some((control) => control && control.form === form &&
+    control.kind === KIND.LABEL && !control.node.hidden && control.node.textContent.trim() !== '');
+
+  function followLink(form) {
+    const query = new URLSearchParams(window.location.search);
+    const filled = [];
+    for (const entry of entriesOf(form)) {
+      const letter = letterOf(entry);
+      const text = letter !== '' ? query.get(letter) : null;
+      if (text === null) continue;
+      if (fitChange(controls.indexOf(entry), entry.node.value, text, text.length).text !== text) {
+        const notice = document.getElementById('link-notice');
+        if (notice) {
+          notice.textContent = `Ссылка не заполнила поля: значение ${letter} в ней длиннее, чем помещается в поле.`;
+          notice.hidden = false;
+        }
+        return;
+      }
+      filled.push([entry, text]);
+    }
+    if (filled.length === 0) return;
+    filled.forEach(([entry, text]) => entry.setValue(text));
+    const button = controls.findIndex((control) => control && control.form === form &&
+      control.kind === KIND.BUTTON && control.node.textContent === CALCULATE);
+    if (button > 0) post(EVENT.CLICK, button);
+  }
+
+  // A comma stays as typed: it is allowed in a query and reads as the decimal sign it is.
+  const linkText = (text) => encodeURIComponent(text).replace(/%2C/g, ',');
+
+  // The notice of a refused link goes with the first press that shows something else.
+  function showLink(form) {
+    if (!form.shown) return;
+    const notice = document.getElementById('link-notice');
+    if (notice) notice.hidden = true;
+    const search = resultsShown(form)
+      ? `?${entriesOf(form).filter((entry) => !entry.node.hidden)
+        .map((entry) => `${linkText(letterOf(entry))}=${linkText(entry.node.value)}`).join('&')}`
+      : '';
+    const { pathname, hash } = window.location;
+    if (window.location.search !== search) window.history.replaceState(window.history.state, '', pathname + search + hash);
+  }
+
+  // Whether the page holds what a reload would lose: a box, results, an entry changed; or
+  // the program has ended, which a reload would start again unasked.
+  const holdsWork = () => !running || boxOpen || forms.some((form) => form && form.shown &&
+    (resultsShown(form) || entriesOf(form).some((entry) => entry.node.value !== entry.text)));
+
   // ---- the program's life
+
+  // What keeps the program from starting where the page is, in words the user can act on.
+  function obstacle() {
+    if (typeof WebAssembly !== 'object') {
+      return 'Этот браузер не может запустить программу: ей нужен WebAssembly, а в браузере его нет ' +
+        'или он выключен. Откройте страницу в другом браузере или включите WebAssembly в настройках.';
+    }
+    if (window.location.protocol === 'file:') {
+      return 'Программа не запускается из папки на диске: откройте её через веб-сервер, по адресу ' +
+        'http:// или https://. Например, выполните в этой папке «python3 -m http.server» ' +
+        'и откройте http://localhost:8000/.';
+    }
+    return null;
+  }
 
   function setTitle(title) {
     document.title = title;
@@ -634,11 +787,18 @@ var Page = (() => {
       notice.hidden = false;
     }
   }
+  // Where the program cannot run, the notice is the reason, in words the user can act on.
+  function cannotRun(message) {
+    failed(message);
+    const notice = document.getElementById('failure');
+    if (notice) notice.textContent = message;
+  }
+
 
   return {
-    fromC, toC, nextEvent, idle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
-    visible, bounds, text, setText, textWidth, fontReady, loadFont, setWidth, focus, focused, setHint, setDescription, setLabelledBy,
-    click, fitted, defineKeys, showMenu, setClipboard, showBox, decimalSeparator, setTitle, announce, ended, failed,
+    fromC, toC, nextEvent, idle, holdsWork, obstacle, createForm, showForm, closeForm, formShown, arrangeForm, createControl, setVisible,
+    visible, text, setText, textWidth, fontReady, loadFont, setWidth, focus, focused, setHint, setDescription, setLabelledBy,
+    click, fitted, defineKeys, showMenu, setClipboard, showBox, decimalSeparator, setTitle, announce, ended, failed, cannotRun,
   };
 })();
 
@@ -656,10 +816,15 @@ Module['onRuntimeInitialized'] = () => {
       .then(() => Page.ended(), Page.failed);
   });
 };
-// The program's code is fetched from here on but compiled after the form's first paint, which
-// neither its bytes nor its compilation may hold back. A page not shown paints no frame and
-// compiles it at once.
-if (!document.hidden && document.currentScript) {
+Module['onAbort'] = (what) => (Page.obstacle() !== null ? Page.cannotRun(Page.obstacle()) : Page.failed(what));
+// Nothing is fetched where the program cannot run; the page says why. Elsewhere the program's
+// code is fetched from here on but compiled after the form's first paint, which neither its
+// bytes nor its compilation may hold back. A page not shown paints no frame and compiles it
+// at once.
+if (Page.obstacle() !== null) {
+  parsed.then(() => Page.cannotRun(Page.obstacle()));
+  Module['instantiateWasm'] = () => ({});
+} else if (!document.hidden && document.currentScript) {
   const url = document.currentScript.src.replace(/\.js$/, '.wasm');
   const code = fetch(url, { credentials: 'same-origin' });
   const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
@@ -678,4 +843,3 @@ if (!document.hidden && document.currentScript) {
     return {};
   };
 }
-Module['onAbort'] = Page.failed;

@@ -29,10 +29,11 @@ const KEYS = {
   ArrowDown: ['ArrowDown', 40, ''],
   a: ['KeyA', 65, 'a'],
   v: ['KeyV', 86, 'v'],
+  z: ['KeyZ', 90, 'z'],
 };
 const MODIFIERS = { Alt: 1, Control: 2, Meta: 4, Shift: 8 };
 // Editing commands the browser runs for shortcuts; headless Chromium maps no keys itself.
-const COMMANDS = { 'Control+a': ['selectAll'], 'Control+c': ['copy'], 'Control+v': ['paste'] };
+const COMMANDS = { 'Control+a': ['selectAll'], 'Control+c': ['copy'], 'Control+v': ['paste'], 'Control+z': ['undo'] };
 
 class Site {
   /// Serves the site and starts a browser with `args` (e.g. --accept-lang=ru).

@@ -100,6 +100,11 @@ const OPERATIONS = {
   },
   async key(key, modifier, close) {
     await user.key(PREFIX[modifier] + KEYS[key]);
+    // Tab past the form's last tab stop (Shift+Tab past its first) goes to the browser's own
+    // controls, one stop on the way round; the next brings the focus back.
+    if (KEYS[key] === 'Tab' && await user.evaluate('document.activeElement === document.body')) {
+      await user.key(PREFIX[modifier] + KEYS[key]);
+    }
     return dialogAfter(close);
   },
   type: (text) => user.type(text),

@@ -119,16 +119,24 @@ test('the page', async (t) => {
   await t.test('the accessibility tree: names and descriptions as on the desktop', async () => {
     const user = await fresh();
     await user.page.send('Accessibility.enable');
-    const tree = async () => (await user.page.send('Accessibility.getFullAXTree')).nodes
-      .filter((node) => !node.ignored)
-      .map((node) => ({ role: node.role && node.role.value, name: node.name ? node.name.value : '',
-                        description: node.description ? node.description.value : '' }));
+    // A label is read by its text, the text of what it holds.
+    const tree = async () => {
+      const { nodes } = await user.page.send('Accessibility.getFullAXTree');
+      const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+      const textOf = (node) => (node.role && node.role.value === 'StaticText' ? node.name.value
+        : (node.childIds || []).map((id) => textOf(byId.get(id))).join(''));
+      return nodes.filter((node) => !node.ignored)
+        .map((node) => ({ role: node.role && node.role.value, name: node.name ? node.name.value : '',
+                          text: textOf(node), description: node.description ? node.description.value : '' }));
+    };
+    // No name given where none is allowed (axe: aria-prohibited-attr).
+    assert.equal(await user.evaluate("document.querySelectorAll('label[aria-label]').length"), 0);
     let nodes = await tree();
     const entries = nodes.filter((node) => node.role === 'textbox');
     assert.deepEqual(entries.map((node) => [node.name, node.description]),
                      ELEMENTS.map(([symbol, name]) => [symbol, `${name}: число атомов`]));
     for (const [symbol, name] of ELEMENTS) {
-      const letter = nodes.find((node) => node.role === 'LabelText' && node.name === symbol);
+      const letter = nodes.find((node) => node.role === 'LabelText' && node.text === symbol);
       assert.ok(letter && letter.description.startsWith(`${name}, `), `letter ${symbol}: ${JSON.stringify(letter)}`);
     }
     assert.deepEqual(nodes.filter((node) => node.role === 'button').map((node) => node.name), ['Расчёт', 'Сброс', 'Выход']);
@@ -137,7 +145,7 @@ test('the page', async (t) => {
                      "the form's caption is the page's one heading");
     const at = (test) => nodes.findIndex(test);
     const lastEntry = nodes.map((node) => node.role).lastIndexOf('textbox');
-    const molarCaption = at((node) => node.name === 'Молярная масса соединения');
+    const molarCaption = at((node) => node.role === 'LabelText' && node.text === 'Молярная масса соединения');
     assert.ok(lastEntry < molarCaption && molarCaption < at((node) => node.role === 'button'),
               'read as the form shows it: the entries, the results, the buttons');
     // What the one polite live region is told, each change an announcement.
@@ -154,11 +162,11 @@ test('the page', async (t) => {
     await enter(user, 'Edit3', '6');
     await user.click('#Button2');
     nodes = await tree();
-    const molar = nodes.find((node) => node.role === 'LabelText' && node.name === '180 гр/моль');
+    const molar = nodes.find((node) => node.role === 'LabelText' && node.text === '180 гр/моль');
     assert.ok(molar, 'the molar mass read as a label');
     assert.equal(molar.description, 'Молярная масса соединения');
     const fractions = Object.fromEntries(nodes.filter((node) => node.description.endsWith('массовая доля'))
-      .map((node) => [node.description, node.name]));
+      .map((node) => [node.description, node.text]));
     assert.equal(fractions['Углерод: массовая доля'], '39,99 %');
     assert.equal(fractions['Водород: массовая доля'], '6,73 %');
     assert.equal(fractions['Кислород: массовая доля'], '53,28 %');
@@ -320,6 +328,56 @@ test('the page', async (t) => {
     }
   });
 
+  await t.test('Undo after a paste cut to four characters gives back the text before it', async () => {
+    const user = await fresh();
+    const cases = [
+      ['at the end', '12', 'End', '3456', '1234'],
+      ['over the whole text', '0', 'Control+a', '😀23456', '😀234'],
+      ['of several lines, the first kept', '1', 'End', '23456\n7', '1234'],
+    ];
+    for (const [where, before, key, pasted, cut] of cases) {
+      await enter(user, 'Edit1', before);
+      await user.key(key);
+      await user.paste(pasted);
+      assert.equal(await value(user, 'Edit1'), cut, `pasted ${where}`);
+      await user.key('Control+z');
+      assert.equal(await value(user, 'Edit1'), before, `undone ${where}`);
+    }
+  });
+
+  await t.test('Tab leaves the page from the last tab stop, Shift+Tab from the first, and comes back', async () => {
+    const user = await fresh();
+    const focus = (name) => user.evaluate(`Page.focus(Number(document.getElementById('${name}').dataset.control))`);
+    // Whether the page kept the last Tab from the browser, whose own walk takes the focus out
+    // to its controls (headless Chromium may instead wrap round the page at once).
+    await user.evaluate("addEventListener('keydown', (event) => { window.tabKept = event.defaultPrevented; })");
+    const walk = async (cases) => {
+      for (const [from, key, hidden, next] of cases) {
+        await user.evaluate(`document.querySelectorAll('[data-control]').forEach((node) => { node.hidden = node.id === ${JSON.stringify(hidden)}; })`);
+        await focus(from);
+        await user.key(key);
+        const leaves = next !== 'Button2';
+        assert.equal(await user.evaluate('window.tabKept'), !leaves, `${key} from ${from} ${leaves ? 'is the browser\'s' : 'stays in the form'}`);
+        if (await user.evaluate('document.activeElement === document.body')) await user.key(key);
+        assert.equal(await user.focused(), next, `${key} from ${from}, then back`);
+      }
+    };
+    const edges = [
+      // from, key, control hidden, where the focus comes back
+      ['Button3', 'Tab', null, 'Edit1'],
+      ['Edit1', 'Shift+Tab', null, 'Button3'],
+    ];
+    await walk([...edges, ['Button2', 'Tab', 'Button3', 'Edit1'], ['Edit5', 'Tab', null, 'Button2']]);
+    // The same where the document's order differs from the tab order: Button1, third in the
+    // tab order, last in the document, and Edit2 first.
+    await user.evaluate(`(() => {
+      const surface = document.querySelector('.surface');
+      surface.append(document.getElementById('Button1'));
+      surface.prepend(document.getElementById('Edit2'));
+    })()`);
+    await walk(edges);
+  });
+
   await t.test('the keyboard: AutoSelect from the keyboard only, Enter in an entry, keys on a button', async () => {
     const user = await fresh();
     assert.equal(await user.focused(), 'Edit1', 'the carbon entry focused at start-up');
@@ -396,6 +454,40 @@ test('the page', async (t) => {
         await other.stop();
       }
     }
+  });
+
+  await t.test('a link that calculates, and the address as the link of what is shown', async () => {
+    const shown = (user) => user.evaluate(`({
+      search: location.search, history: history.length, molar: document.getElementById('Label1').textContent,
+      entries: [...document.querySelectorAll('input.edit')].map((entry) => (entry.hidden ? '-' : entry.value)).join(' '),
+      notice: document.getElementById('link-notice').hidden ? '' : document.getElementById('link-notice').textContent,
+    })`);
+    const user = await fresh({ path: '?C=6&H=12&O=6' });
+    let seen = await shown(user);
+    assert.deepEqual({ ...seen, history: undefined }, { search: '?C=6&H=12&O=6', history: undefined, molar: '180 гр/моль', entries: '6 12 6 - -', notice: '' });
+    const visits = seen.history;
+
+    await enter(user, 'Edit1', '7,5');
+    await user.click('#Button2');
+    assert.equal((await shown(user)).search, '?C=7,5&H=12&O=6', 'the address follows each calculation');
+    await enter(user, 'Edit2', '');
+    await user.click('#Button2');
+    await user.key('Enter');
+    assert.equal((await shown(user)).search, '?C=7,5&H=12&O=6', 'a refused calculation leaves it');
+    await user.click('#Button3');
+    seen = await shown(user);
+    assert.deepEqual([seen.search, seen.history], ['', visits], 'Reset: the plain page, and no new history entry');
+
+    // A text too long for its entry fills nothing and calculates nothing; the page says why.
+    const refused = await fresh({ path: '?C=6&N=12345' });
+    seen = await shown(refused);
+    assert.deepEqual([seen.molar.trim(), seen.entries, await refused.dialog()], ['', '0 0 0 0 0', null]);
+    assert.equal(seen.notice, 'Ссылка не заполнила поля: значение N в ней длиннее, чем помещается в поле.');
+    await refused.click('#Button3');
+    assert.equal((await shown(refused)).notice, '', 'the notice gone with the next press');
+    // Any subset of the letters, the texts as if typed: what a user would have seen.
+    const typed = await fresh({ path: '?S=2&x=1&O=%3Cb%3E' });
+    assert.equal((await typed.dialog()).text, "'<b>' is not a valid floating point value.");
   });
 
   await t.test('Exit ends the program; the page says so and starts it again', async () => {
