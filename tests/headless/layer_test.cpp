@@ -331,7 +331,7 @@ using TFullStopTest = TRowTest<TFullStopRow>;
 
 TEST_P(TFullStopTest, EndsTheErrorBoxText) {
     const TFullStopRow& row = GetParam();
-    EXPECT_EQ(app::WithFinalFullStop(row.Message), row.Shown);
+    EXPECT_EQ(calc::WithFinalFullStop(row.Message), row.Shown);
     platform::Application->Dispatch(
         [&row](platform::TObject*) { throw calc::ECalcError(std::string(row.Message)); }, nullptr);
     ASSERT_EQ(Desktop().Boxes.size(), 1U);
