@@ -93,6 +93,17 @@ struct TGroup {
 
 constexpr std::string_view kHydrateDots[] = {"\u00B7", "*"};
 
+// The table index of each one-letter symbol by its capital, ElementCount for none.
+constexpr std::array<std::size_t, 26> kOneLetterElements = [] {
+    std::array<std::size_t, 26> elements{};
+    elements.fill(ElementCount);
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        const std::string_view symbol = ElementTable[i].Symbol;
+        if (symbol.size() == 1) elements[static_cast<std::size_t>(symbol[0] - 'A')] = i;
+    }
+    return elements;
+}();
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -184,12 +195,11 @@ private:
     std::size_t ReadElement() {
         const std::size_t start = at_;
         ++at_;
-        // The common case, one capital alone, compared as a character.
+        // The common case, one capital alone, looked up by its letter.
         if (at_ == formula_.size() || !IsLower(formula_[at_])) {
-            for (std::size_t i = 0; i < ElementCount; ++i) {
-                const std::string_view symbol = ElementTable[i].Symbol;
-                if (symbol.size() == 1 && symbol[0] == formula_[start]) return i;
-            }
+            const std::size_t element =
+                kOneLetterElements[static_cast<std::size_t>(formula_[start] - 'A')];
+            if (element != ElementCount) return element;
         }
         while (at_ < formula_.size() && IsLower(formula_[at_])) ++at_;
         const std::string_view symbol = formula_.substr(start, at_ - start);
@@ -226,20 +236,26 @@ private:
         return WithoutTrailingZeros(count);
     }
 
-    bool AtHydrateDot() const {
+    // The hydrate dot's length at at_, 0 where none starts.
+    std::size_t HydrateDotAt() const {
         const std::string_view rest = formula_.substr(at_);
-        return std::any_of(std::begin(kHydrateDots), std::end(kHydrateDots),
-                           [rest](std::string_view dot) { return rest.starts_with(dot); });
+        for (const std::string_view dot : kHydrateDots) {
+            if (rest.starts_with(dot)) return dot.size();
+        }
+        return 0;
+    }
+
+    // Every dot starts with a byte that no element, count or bracket has.
+    bool AtHydrateDot() const {
+        if (at_ == formula_.size()) return false;
+        const char c = formula_[at_];
+        return (c == kHydrateDots[0][0] || c == kHydrateDots[1][0]) && HydrateDotAt() != 0;
     }
 
     bool SkipHydrateDot() {
-        for (const std::string_view dot : kHydrateDots) {
-            if (formula_.substr(at_).starts_with(dot)) {
-                at_ += dot.size();
-                return true;
-            }
-        }
-        return false;
+        const std::size_t length = HydrateDotAt();
+        at_ += length;
+        return length != 0;
     }
 
     void SkipSpaces() {

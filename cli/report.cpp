@@ -146,6 +146,13 @@ void AppendInput(std::string& line, const TCompound& compound,
     }
 }
 
+// A batch row's name and compound as the text format shows them: "name (formula)".
+void AppendLabel(std::string& line, const TRow& row) {
+    if (!row.Name.empty()) line.append(row.Name).append(" (", 2);
+    AppendInput(line, row.Compound, AppendTsv);
+    if (!row.Name.empty()) line += ')';
+}
+
 }  // namespace
 
 std::string JournalLine(const TRow& row, const TReportSettings& settings) {
@@ -240,14 +247,25 @@ void TReport::End() {
 
 void TReport::TextRow(const TRow& row) {
     const TResult& result = row.Result;
-    std::string& label = label_;
-    label.clear();
-    if (!row.Name.empty()) label.append(row.Name).append(" (");
-    AppendInput(label, row.Compound, AppendTsv);
-    if (!row.Name.empty()) label += ')';
+    if (settings_.Batch && result.Calculated() && !settings_.Journal) {
+        // The commonest row, written in place.
+        std::string& line = out_.Buffer();
+        AppendLabel(line, row);
+        line.append(": ", 2).append(result.MolarMassText);
+        for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+            if (result.Shown[i]) {
+                line.append("; ", 2).append(Symbol(i)).append(1, ' ').append(result.FractionTexts[i]);
+            }
+        }
+        line += '\n';
+        out_.Written();
+        return;
+    }
     if (!result.Calculated()) {
         // A compound of the command line has its message on standard error only.
         if (settings_.Batch) {
+            std::string label;
+            AppendLabel(label, row);
             out_.Write("строка " + std::to_string(row.Line) + ", " + label + ": " + result.Error +
                        "\n");
         }
@@ -256,18 +274,6 @@ void TReport::TextRow(const TRow& row) {
     if (settings_.Journal) {
         const std::string journal = JournalLine(row, settings_);
         out_.Write((settings_.Batch && !row.Name.empty() ? row.Name + ": " : "") + journal + "\n");
-        return;
-    }
-    if (settings_.Batch) {
-        std::string& line = line_;
-        line.assign(label).append(": ").append(result.MolarMassText);
-        for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-            if (result.Shown[i]) {
-                line.append("; ").append(Symbol(i)).append(" ").append(result.FractionTexts[i]);
-            }
-        }
-        line += '\n';
-        out_.Write(line);
         return;
     }
     std::string text = "Молярная масса соединения: " + result.MolarMassText + "\n";
@@ -306,7 +312,7 @@ void TReport::TextFound(const TRow& row) {
 void TReport::TableRow(const TRow& row) {
     const bool tsv = settings_.Format == TFormat::Tsv;
     const char comma = tsv ? '\t' : ',';
-    std::string& line = line_;
+    std::string& line = out_.Buffer();
     const auto field = [&](std::string_view text) {
         line += comma;
         tsv ? AppendTsv(line, text) : AppendCsv(line, text);
@@ -317,7 +323,6 @@ void TReport::TableRow(const TRow& row) {
     };
     const TResult& result = row.Result;
     const bool calculated = result.Calculated();
-    line.clear();
     if (row.Line != 0) {
         std::array<char, 24> number;
         line.append(number.data(), std::to_chars(number.begin(), number.end(), row.Line).ptr);
@@ -355,7 +360,7 @@ void TReport::TableRow(const TRow& row) {
         for (const std::string& cell : cells) field(cell);
     }
     line += '\n';
-    out_.Write(line);
+    out_.Written();
 }
 
 void TReport::JsonRow(const TRow& row) {

@@ -49,8 +49,6 @@ private:
     const TReportSettings& settings_;
     TOutput& out_;
     std::size_t rows_ = 0;
-    std::string line_;  // a row's text and its label, their room kept from row to row
-    std::string label_;
 };
 
 /// The line an English-language journal prints, e.g. "Anal. Calcd for C6H12O6: C, 39.99;

@@ -16,6 +16,11 @@ public:
 
     void Write(std::string_view text) {
         buffer_.append(text);
+        Written();
+    }
+    /// The buffer itself, for a row written in place without a copy; Written() after it.
+    std::string& Buffer() { return buffer_; }
+    void Written() {
         if (buffer_.size() >= kBlockSize) SendWholeLines();
     }
     /// The end of one result: sent at once when a person reads it as it comes.
