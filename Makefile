@@ -56,11 +56,13 @@ test-asan:
 # says nothing about ours, which the bench preset compiles optimised.
 BENCH_CPU ?= 0
 BENCH_RUNS ?= 5
+BENCH_FILTER ?= .
 bench:
 	$(DEPS) build bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target calc-bench
-	taskset -c $(BENCH_CPU) bench/ratios.py build-bench/bench/calc-bench --runs $(BENCH_RUNS)
+	taskset -c $(BENCH_CPU) bench/ratios.py build-bench/bench/calc-bench --runs $(BENCH_RUNS) \
+	  --filter '$(BENCH_FILTER)'
 
 # The program's start to its first paint against a bare window and one with a label.
 bench-startup:

@@ -13,9 +13,9 @@ import subprocess
 import sys
 
 
-def run_once(program, repetitions):
+def run_once(program, repetitions, selected):
     output = subprocess.run(
-        [program, f"--benchmark_repetitions={repetitions}",
+        [program, f"--benchmark_filter={selected}", f"--benchmark_repetitions={repetitions}",
          "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         check=True, stdout=subprocess.PIPE, text=True).stdout
@@ -36,9 +36,10 @@ def shown(nanoseconds):
     return f"{nanoseconds:.1f}ns"
 
 
-def registered(program):
+def registered(program, selected):
     """The benchmarks' names in the program's order, which interleaving does not keep."""
-    return subprocess.run([program, "--benchmark_list_tests=true"], check=True,
+    return subprocess.run([program, f"--benchmark_filter={selected}",
+                           "--benchmark_list_tests=true"], check=True,
                           stdout=subprocess.PIPE, text=True).stdout.split()
 
 
@@ -75,12 +76,14 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--filter", default=".",
+                        help="a regular expression of the benchmarks to run, with their baselines")
     arguments = parser.parse_args()
     runs = []
     for index in range(arguments.runs):
         print(f"run {index + 1} of {arguments.runs}", file=sys.stderr, flush=True)
-        runs.append(run_once(arguments.program, arguments.repetitions))
-    report(registered(arguments.program), runs)
+        runs.append(run_once(arguments.program, arguments.repetitions, arguments.filter))
+    report(registered(arguments.program, arguments.filter), runs)
 
 
 if __name__ == "__main__":

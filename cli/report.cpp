@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <span>
 
 #include "calc/number_text.h"
 
@@ -146,6 +148,18 @@ void AppendInput(std::string& line, const TCompound& compound,
     }
 }
 
+// The pieces in one growth of `line`: a row is many short texts.
+void AppendPieces(std::string& line, std::span<const std::string_view> pieces) {
+    std::size_t length = 0;
+    for (const std::string_view piece : pieces) length += piece.size();
+    std::size_t at = line.size();
+    line.resize(at + length);
+    for (const std::string_view piece : pieces) {
+        std::memcpy(line.data() + at, piece.data(), piece.size());
+        at += piece.size();
+    }
+}
+
 // A batch row's name and compound as the text format shows them: "name (formula)".
 void AppendLabel(std::string& line, const TRow& row) {
     if (!row.Name.empty()) line.append(row.Name).append(" (", 2);
@@ -251,13 +265,19 @@ void TReport::TextRow(const TRow& row) {
         // The commonest row, written in place.
         std::string& line = out_.Buffer();
         AppendLabel(line, row);
-        line.append(": ", 2).append(result.MolarMassText);
+        std::array<std::string_view, 3 + 4 * calc::ElementCount> pieces;
+        std::size_t count = 0;
+        pieces[count++] = ": ";
+        pieces[count++] = result.MolarMassText;
         for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-            if (result.Shown[i]) {
-                line.append("; ", 2).append(Symbol(i)).append(1, ' ').append(result.FractionTexts[i]);
-            }
+            if (!result.Shown[i]) continue;
+            pieces[count++] = "; ";
+            pieces[count++] = Symbol(i);
+            pieces[count++] = " ";
+            pieces[count++] = result.FractionTexts[i];
         }
-        line += '\n';
+        pieces[count++] = "\n";
+        AppendPieces(line, std::span(pieces.data(), count));
         out_.Written();
         return;
     }
