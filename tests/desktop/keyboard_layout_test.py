@@ -15,6 +15,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 from x_checks import check, outcome, skip, start_xvfb, wait_for
 
@@ -87,14 +88,18 @@ def clipboard():
 
 def copy_with_control(keyboard, keycode):
     """Puts EARLIER on the clipboard, presses the key with Control and gives the clipboard
-    once the program has had the key."""
+    once it changes, or after a second in which it did not."""
     # xclip stays behind to serve the selection, holding its output open: not captured.
     subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=EARLIER, text=True,
                    env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
     wait_for(lambda: clipboard() == EARLIER, "the earlier clipboard")
     keyboard.press_with_control(keycode)
-    run("xdotool", "sleep", "0.3")
-    return clipboard()
+    deadline = time.monotonic() + 1.0
+    while True:
+        now = clipboard()
+        if now != EARLIER or time.monotonic() > deadline:
+            return now
+        time.sleep(0.05)
 
 
 def calculate(keyboard, window):
