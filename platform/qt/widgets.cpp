@@ -241,7 +241,7 @@ void TSurface::contextMenuEvent(QContextMenuEvent* event) {
     event->setAccepted(HandleContextMenu(form_, under));
 }
 
-TEntryRule::TEntryRule(const TEdit& entry, QObject* parent) : QValidator(parent), entry_(entry) {}
+TEntryRule::TEntryRule(const TControl& entry, QObject* parent) : QValidator(parent), entry_(entry) {}
 
 // Called with the text as the edit would leave it and the caret after what went in.
 QValidator::State TEntryRule::validate(QString& input, int& caret) const {
@@ -259,7 +259,7 @@ QValidator::State TEntryRule::validate(QString& input, int& caret) const {
 
 TEditWidget::TEditWidget(TControl& control, QWidget* parent)
     : QLineEdit(parent), control_(control) {
-    setValidator(new TEntryRule(static_cast<const TEdit&>(control), this));
+    setValidator(new TEntryRule(control, this));
     // The paragraph direction is the form's, whatever marks the text holds; the line's
     // own direction key is the one way to set it.
     QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
