@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "calc/errors.h"
 #include "calc/extended.h"
@@ -20,6 +21,13 @@ constexpr std::string_view kPercent = " %";
 calc::TComposition Compose(const std::array<double, calc::ElementCount>& counts, TWeights weights) {
     return weights == TWeights::Window ? calc::CalcComposition(counts)
                                        : calc::CalcComposition(counts, calc::StandardAtomicWeights);
+}
+
+// A number text and its unit into `text`, whose room is kept, in one growth.
+void AssignWithUnit(std::string& text, std::string_view number, std::string_view unit) {
+    text.resize(number.size() + unit.size());
+    std::memcpy(text.data(), number.data(), number.size());
+    std::memcpy(text.data() + number.size(), unit.data(), unit.size());
 }
 
 }  // namespace
@@ -48,13 +56,14 @@ void Calculate(const TCompound& compound, std::string_view separator, TWeights w
         result.Error = calc::WithFinalFullStop(failure.Message());
         return;
     }
-    result.MolarMassText.assign(
-        calc::FormatFixedText(result.Composition.MolarMass, 7, 0, separator).View());
-    result.MolarMassText += kMolarMassUnit;
+    AssignWithUnit(result.MolarMassText,
+                   calc::FormatFixedText(result.Composition.MolarMass, 7, 0, separator).View(),
+                   kMolarMassUnit);
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-        result.FractionTexts[i].assign(
-            calc::FormatFixedText(result.Composition.Fractions[i], 4, 2, separator).View());
-        result.FractionTexts[i] += kPercent;
+        AssignWithUnit(
+            result.FractionTexts[i],
+            calc::FormatFixedText(result.Composition.Fractions[i], 4, 2, separator).View(),
+            kPercent);
         result.Shown[i] = result.Texts[i] != kZeroText;
     }
 }
