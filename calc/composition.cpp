@@ -1,5 +1,6 @@
 #include "calc/composition.h"
 
+#include "calc/composition_in_range.h"
 #include "calc/errors.h"
 #include "calc/extended.h"
 
@@ -35,6 +36,10 @@ void ThrowOnFailure(TFloatFlags flags) {
 }  // namespace
 
 TComposition CalcComposition(const std::array<double, 5>& counts) {
+    if (const std::optional<TComposition> composition =
+            composition_detail::ComposeInRange(counts, ExtendedMasses)) {
+        return *composition;
+    }
     // The loops over the elements are unrolled (GCC and clang take this pragma): each mass is
     // then a constant, and the calculation runs a fifth fewer instructions.
     //
