@@ -150,14 +150,15 @@ bench-startup-web: web
 	$(DEPS) web-test
 	bench/startup_web.js --runs $(STARTUP_RUNS) build-web/site
 
-# The two targets, the number texts and the extended arithmetic against the x87, share
-# FUZZ_SECONDS.
+# The three targets, the number texts, the extended arithmetic against the x87 and the
+# formula grammar, share FUZZ_SECONDS.
 fuzz:
 	$(DEPS) fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	scripts/run-fuzz build-fuzz/fuzz/number-text-fuzz $$(( ($(FUZZ_SECONDS) + 1) / 2 )) corpus
-	scripts/run-fuzz build-fuzz/fuzz/extended-fuzz $$(( ($(FUZZ_SECONDS) + 1) / 2 )) extended-corpus
+	scripts/run-fuzz build-fuzz/fuzz/number-text-fuzz $$(( ($(FUZZ_SECONDS) + 2) / 3 )) corpus
+	scripts/run-fuzz build-fuzz/fuzz/extended-fuzz $$(( ($(FUZZ_SECONDS) + 2) / 3 )) extended-corpus
+	scripts/run-fuzz build-fuzz/fuzz/formula-fuzz $$(( ($(FUZZ_SECONDS) + 2) / 3 )) formula-corpus
 
 # What `make install` put in place and the folders it created, for `make uninstall`; kept
 # outside the build folders, so that `make clean` does not lose it.

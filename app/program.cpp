@@ -9,14 +9,6 @@
 
 namespace app {
 
-std::string WithFinalFullStop(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
-        text += '.';
-    }
-    return text;
-}
-
 std::string_view MessageOf(const std::exception& failure) {
     if (const auto* calculation = dynamic_cast<const calc::ECalcError*>(&failure)) {
         return calculation->Message();
@@ -26,7 +18,7 @@ std::string_view MessageOf(const std::exception& failure) {
 
 void ReportFailure(const std::exception& failure) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    platform::ShowErrorBox(WithFinalFullStop(MessageOf(failure)));
+    platform::ShowErrorBox(calc::WithFinalFullStop(MessageOf(failure)));
 }
 
 void InitializeApplication(platform::TApplication& application) {

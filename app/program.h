@@ -12,10 +12,6 @@ class TApplication;
 
 namespace app {
 
-/// The message of a failure as the error box shows it: with a final full stop, unless it
-/// is empty or already ends in a character that sorts at or below ".".
-std::string WithFinalFullStop(std::string_view message);
-
 /// The text a failure carries: a calculation error's whole message, NULs included, or
 /// what() of any other exception.
 std::string_view MessageOf(const std::exception& failure);

@@ -19,9 +19,21 @@ def run_once(program, repetitions):
          "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         check=True, stdout=subprocess.PIPE, text=True).stdout
-    return {entry["run_name"]: (entry["real_time"], entry.get("allocations"))
+    return {entry["run_name"]: (entry["real_time"] * NANOSECONDS[entry["time_unit"]],
+                                entry.get("allocations"))
             for entry in json.loads(output)["benchmarks"]
             if entry.get("aggregate_name") == "median"}
+
+
+NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def shown(nanoseconds):
+    """A time in the unit that keeps it short: 20.4ns, 0.64µs, 1167ms."""
+    for unit, size in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if nanoseconds >= 10 * size:
+            return f"{nanoseconds / size:.1f}{unit}"
+    return f"{nanoseconds:.1f}ns"
 
 
 def registered(program):
@@ -51,9 +63,9 @@ def report(names, runs):
           f"{'ratio':>8}  spread")
     for ours, baseline in pairs(names):
         ratios = [run[ours][0] / run[baseline][0] for run in runs]
-        print(f"{ours:36}{statistics.median(r[ours][0] for r in runs):8.1f}ns"
+        print(f"{ours:36}{shown(statistics.median(r[ours][0] for r in runs)):>10}"
               f"{allocations(runs, ours):>7}  "
-              f"{baseline:40}{statistics.median(r[baseline][0] for r in runs):8.1f}ns"
+              f"{baseline:40}{shown(statistics.median(r[baseline][0] for r in runs)):>10}"
               f"{allocations(runs, baseline):>7}"
               f"{statistics.median(ratios):8.2f}  {min(ratios):.2f}-{max(ratios):.2f}")
 

@@ -2,31 +2,35 @@
 // The page's start-up in headless Chromium: from navigation to the first contentful paint,
 // which for the program is the form's (the page holds nothing else to paint), beside a bare
 // page with one entry in the same web font; runs alternate, each a first visit in a fresh
-// browser context over the loopback. Then the bytes a first visit transfers, compressed as
-// the server sends them, service worker's caching included.
-//   bench/startup_web.js [--runs N] SITE
+// browser context, over the loopback and then over a slow link (400 kbit/s each way, 400 ms
+// of latency per request). Then the bytes a first visit transfers, compressed as the server
+// sends them, service worker's caching included.
+//   bench/startup_web.js [--runs N] [--slow-runs N] SITE
 'use strict';
 
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Browser } = require('../tests/web/chromium.js');
+const { Browser } = require('../scripts/web/chromium.js');
 const { serve } = require('../scripts/serve-web');
 
 const PAINT_TIMEOUT_MS = 20000;
+const SLOW_LINK = { offline: false, latency: 400, downloadThroughput: 400000 / 8, uploadThroughput: 400000 / 8 };
 
 function parseArguments(argv) {
   let runs = 40;
+  let slowRuns = 6;
   const rest = [];
   for (let i = 0; i < argv.length; ++i) {
     if (argv[i] === '--runs') runs = Number(argv[++i]);
+    else if (argv[i] === '--slow-runs') slowRuns = Number(argv[++i]);
     else rest.push(argv[i]);
   }
-  if (rest.length !== 1 || !(runs > 0)) {
-    console.error('usage: startup_web.js [--runs N] SITE');
+  if (rest.length !== 1 || !(runs > 0) || !(slowRuns > 0)) {
+    console.error('usage: startup_web.js [--runs N] [--slow-runs N] SITE');
     process.exit(2);
   }
-  return { runs, site: rest[0] };
+  return { runs, slowRuns, site: rest[0] };
 }
 
 // The bare page beside a copy of the site, so that both come from one origin and one server.
@@ -43,10 +47,15 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// Milliseconds from navigation to the first contentful paint, on a first visit.
-async function firstPaint(browser, url) {
+// Milliseconds from navigation to the first contentful paint, on a first visit, over the
+// loopback or the `link` given.
+async function firstPaint(browser, url, link = null) {
   const page = await browser.newPage();
   try {
+    if (link) {
+      await page.send('Network.enable');
+      await page.send('Network.emulateNetworkConditions', link);
+    }
     await page.navigate(url);
     return await page.evaluate(`new Promise((resolve, reject) => {
       setTimeout(() => reject(new Error('no first contentful paint')), ${PAINT_TIMEOUT_MS});
@@ -72,7 +81,7 @@ async function firstVisitBytes(browser, url, sent) {
 }
 
 async function main() {
-  const { runs, site } = parseArguments(process.argv.slice(2));
+  const { runs, slowRuns, site } = parseArguments(process.argv.slice(2));
   const folder = stage(site);
   const sent = [];
   const { server, url } = await serve(folder, 0, {
@@ -88,12 +97,20 @@ async function main() {
       const order = run % 2 ? ['bare', 'program'] : ['program', 'bare'];
       for (const name of order) times[name].push(await firstPaint(browser, pages[name]));
     }
-    const program = median(times.program);
-    const bare = median(times.bare);
-    console.log(`Navigation to first paint, median of ${runs} alternating runs, each a first visit:`);
-    console.log(`  this program              ${program.toFixed(1)} ms`);
-    console.log(`  a bare page, one entry    ${bare.toFixed(1)} ms`);
-    console.log(`  ratio                     ${(program / bare).toFixed(2)}`);
+    const report = (heading, { program, bare }) => {
+      console.log(heading);
+      console.log(`  this program              ${median(program).toFixed(1)} ms`);
+      console.log(`  a bare page, one entry    ${median(bare).toFixed(1)} ms`);
+      console.log(`  ratio                     ${(median(program) / median(bare)).toFixed(2)}`);
+    };
+    report(`Navigation to first paint, median of ${runs} alternating runs, each a first visit:`, times);
+
+    const slow = { program: [], bare: [] };
+    for (let run = 0; run < slowRuns; ++run) {
+      const order = run % 2 ? ['bare', 'program'] : ['program', 'bare'];
+      for (const name of order) slow[name].push(await firstPaint(browser, pages[name], SLOW_LINK));
+    }
+    report(`\nThe same over 400 kbit/s with 400 ms latency, median of ${slowRuns} alternating runs:`, slow);
 
     const visit = await firstVisitBytes(browser, url, sent);
     const byPath = new Map();

@@ -1,5 +1,7 @@
 #include "calc/composition.h"
 
+#include <optional>
+
 #include "calc/composition_in_range.h"
 #include "calc/errors.h"
 #include "calc/extended.h"
@@ -33,11 +35,12 @@ void ThrowOnFailure(TFloatFlags flags) {
     if (HasAny(flags, FailureFlags)) ThrowFailure(flags);
 }
 
-}  // namespace
-
-TComposition CalcComposition(const std::array<double, 5>& counts) {
+// Inlined into each overload, so that the table's masses stay constants in the window's.
+[[gnu::always_inline]] inline TComposition Compose(
+    const std::array<double, ElementCount>& counts,
+    const std::array<TExtended, ElementCount>& masses) {
     if (const std::optional<TComposition> composition =
-            composition_detail::ComposeInRange(counts, ExtendedMasses)) {
+            composition_detail::ComposeInRange(counts, masses)) {
         return *composition;
     }
     // The loops over the elements are unrolled (GCC and clang take this pragma): each mass is
@@ -56,7 +59,7 @@ TComposition CalcComposition(const std::array<double, 5>& counts) {
     TFloatFlags flags = TFloatFlags::None;
 #pragma GCC unroll 5
     for (std::size_t i = 0; i < ElementCount; ++i) {
-        const TExtendedResult product = Multiply(extendedCounts[i], ExtendedMasses[i]);
+        const TExtendedResult product = Multiply(extendedCounts[i], masses[i]);
         const TExtendedResult partial = Add(sum, product.Value);
         products[i] = product.Value;
         sum = partial.Value;
@@ -77,6 +80,21 @@ TComposition CalcComposition(const std::array<double, 5>& counts) {
         result.Fractions[i] = fraction.Value;
     }
     return result;
+}
+
+}  // namespace
+
+TComposition CalcComposition(const std::array<double, ElementCount>& counts) {
+    return Compose(counts, ExtendedMasses);
+}
+
+TComposition CalcComposition(const std::array<double, ElementCount>& counts,
+                             const TAtomicMasses& masses) {
+    std::array<TExtended, ElementCount> extendedMasses{};
+    for (std::size_t i = 0; i < ElementCount; ++i) {
+        extendedMasses[i] = ExtendedFromDouble(masses[i]).Value;
+    }
+    return Compose(counts, extendedMasses);
 }
 
 }  // namespace calc

@@ -26,6 +26,13 @@ inline constexpr std::array<TElement, ElementCount> ElementTable{{
     {"S", "Сера", 32.06},
 }};
 
+/// Atomic masses in table order, for a composition over other masses than the table's.
+using TAtomicMasses = std::array<double, ElementCount>;
+
+/// The IUPAC 2021 abridged standard atomic weights (C 12.011, H 1.0080, O 15.999, N 14.007,
+/// S 32.06), for results that compare with finer tables; the window keeps ElementTable's.
+inline constexpr TAtomicMasses StandardAtomicWeights{12.011, 1.0080, 15.999, 14.007, 32.06};
+
 /// The molar mass in g/mol and each element's mass fraction in percent, in table order.
 struct TComposition {
     double MolarMass;
@@ -50,5 +57,9 @@ struct TComposition {
 /// The arithmetic is calc/extended.h's, in integers: the same results on every processor,
 /// and the floating-point unit's control word and status flags are neither read nor changed.
 TComposition CalcComposition(const std::array<double, ElementCount>& counts);
+
+/// The same arithmetic and failures over the given atomic masses instead of the table's.
+TComposition CalcComposition(const std::array<double, ElementCount>& counts,
+                             const TAtomicMasses& masses);
 
 }  // namespace calc

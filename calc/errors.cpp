@@ -16,6 +16,14 @@ std::string ConversionMessage(std::string_view text) {
 
 }  // namespace
 
+std::string WithFinalFullStop(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
+        text += '.';
+    }
+    return text;
+}
+
 EConvertError::EConvertError(std::string_view text) : ECalcError(ConversionMessage(text)) {}
 
 }  // namespace calc

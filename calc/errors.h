@@ -37,6 +37,10 @@ public:
     EZeroDivide() : ECalcError("Floating point division by zero") {}
 };
 
+/// A message as an error box shows it: with a final full stop, unless it is empty or
+/// already ends in a character that sorts at or below ".".
+std::string WithFinalFullStop(std::string_view message);
+
 /// "Floating point overflow": a result beyond the double range.
 class EOverflow : public ECalcError {
 public:

@@ -27,6 +27,23 @@ protected:
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
+/// The keys the form may take, as the keyboard reports them: the keypad's Enter is Enter, and
+/// C is the key of that letter.
+enum class TKey { Tab, Left, Up, Right, Down, Enter, C };
+
+/// The modifiers held with a key; the keypad is none.
+enum class TShiftState : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4, Meta = 8 };
+constexpr TShiftState operator|(TShiftState a, TShiftState b) {
+    return static_cast<TShiftState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+/// One press of a key, as the platform read it.
+struct TKeyPress {
+    TKey Key;
+    TShiftState Shift = TShiftState::None;
+    bool operator==(const TKeyPress&) const = default;
+};
+
 /// A font as a form definition gives it. A negative height is the character (em) height
 /// in logical pixels, which is the only kind used here.
 struct TFont {
@@ -63,6 +80,8 @@ public:
     bool Visible() const;
     void SetVisible(bool visible);
     int TabOrder() const { return tabOrder_; }
+    /// The width in logical pixels: as designed, or as AutoSize made it.
+    int Width() const { return width_; }
     /// Whether Tab and Shift+Tab stop here: entries and buttons do.
     virtual bool TabStop() const { return false; }
     /// Whether the focus can go here now: shown (the layer disables nothing).
@@ -74,16 +93,25 @@ public:
     /// The tooltip; assistive technology reads it as the description too, until the
     /// control has a description of its own.
     void SetHint(std::string_view hint);
+    const std::string& Hint() const { return hint_; }
+    /// Measures the caption again: AutoSize, and a label's tooltip.
+    virtual void Measure();
     /// What assistive technology says of the control beyond its name.
     void SetAccessibleDescription(std::string_view description);
 
 protected:
     TControl(TForm& owner, TControlKind kind, const TControlProps& props);
+    /// The tooltip the control shows now.
+    virtual std::string ShownHint() const { return hint_; }
+    void ShowHint();
 
 private:
     TForm& owner_;
     std::string name_;
     int tabOrder_;
+    int width_;
+    bool autoSize_;
+    std::string hint_;
     bool hasDescription_ = false;
     std::unique_ptr<TNativeControl> native_;
 };
@@ -95,15 +123,29 @@ public:
     TEdit(TForm& owner, const TControlProps& props);
     bool TabStop() const override { return true; }
     std::string Text() const;
+    /// The program's own text, which is not held to the limit the user's input is.
     void SetText(std::string_view text);
+    /// At most this many characters (code points) of the user's; 0 for no limit.
+    int MaxLength() const { return maxLength_; }
+
+private:
+    int maxLength_;
 };
 
-/// A caption drawn on the form's surface, top left in its box, never focused.
+/// A caption drawn on the form's surface, top left in its box, never focused. Too narrow for
+/// its caption, and with no hint of its own, it shows the whole caption as its tooltip.
 class TLabel : public TControl {
 public:
     TLabel(TForm& owner, const TControlProps& props);
     std::string Caption() const;
     void SetCaption(std::string_view caption);
+    void Measure() override;
+
+protected:
+    std::string ShownHint() const override;
+
+private:
+    bool cut_ = false;
 };
 
 /// A caption in a box of its own that word-wraps and shows only the lines that fit whole.

@@ -33,9 +33,69 @@ bool IsMainForm(const TForm& form) {
 }
 
 // The arrow keys walk from the controls that have no caret to move.
-bool ArrowKeysWalkFrom(const TControl& control) {
-    return dynamic_cast<const TButton*>(&control) != nullptr ||
-           dynamic_cast<const TStaticText*>(&control) != nullptr;
+bool ArrowKeysWalkFrom(const TControl* control) {
+    return dynamic_cast<const TButton*>(control) != nullptr ||
+           dynamic_cast<const TStaticText*>(control) != nullptr;
+}
+
+bool IsEntry(const TControl* control) { return dynamic_cast<const TEdit*>(control) != nullptr; }
+
+enum class TKeyAction {
+    Leave,
+    Swallow,
+    NextTabStop,
+    PreviousTabStop,
+    NextControl,
+    PreviousControl,
+    Press,
+    ShortCut
+};
+
+struct TKeyDecision {
+    TKeyAction Action = TKeyAction::Leave;
+    const TMenuItem* Item = nullptr;
+};
+
+// A form key is an unmodified one, or Shift+Tab; any other press is the control's, or a
+// shortcut of the context menu's outside the entries.
+TKeyDecision DecideKey(const TForm& form, const TControl* focused, TKeyPress press) {
+    if (press == TKeyPress{TKey::Tab, TShiftState::Shift}) {
+        return {TKeyAction::PreviousTabStop};
+    }
+    if (press.Shift == TShiftState::None) {
+        switch (press.Key) {
+            case TKey::Tab:
+                return {TKeyAction::NextTabStop};
+            case TKey::Left:
+            case TKey::Up:
+                return {ArrowKeysWalkFrom(focused) ? TKeyAction::PreviousControl
+                                                   : TKeyAction::Leave};
+            case TKey::Right:
+            case TKey::Down:
+                return {ArrowKeysWalkFrom(focused) ? TKeyAction::NextControl : TKeyAction::Leave};
+            case TKey::Enter:
+                if (dynamic_cast<const TButton*>(focused) != nullptr) {
+                    return {TKeyAction::Press};
+                }
+                return {IsEntry(focused) ? TKeyAction::Swallow : TKeyAction::Leave};
+            case TKey::C:
+                break;
+        }
+    }
+    if (form.PopupMenu != nullptr && !IsEntry(focused)) {
+        for (const TMenuItem& item : form.PopupMenu->Items) {
+            if (item.ShortCut == press) {
+                return {TKeyAction::ShortCut, &item};
+            }
+        }
+    }
+    return {};
+}
+
+// Copied, so that an item's handler may change the menu it came from.
+void RunItem(const TMenuItem& item, TForm& form) {
+    const TNotifyEvent handler = item.OnClick;
+    Application->Dispatch(handler, &form);
 }
 
 }  // namespace
@@ -86,6 +146,9 @@ TControl* TForm::FirstTabStop() const {
 void TForm::Adopt(std::unique_ptr<TControl> control) { controls_.push_back(std::move(control)); }
 
 void TForm::ArrangeControls() {
+    for (const auto& control : controls_) {
+        control->Measure();
+    }
     std::vector<TNativeControl*> beneath;
     for (const auto& control : controls_) {
         if (control->TabOrder() >= 0) {
@@ -104,29 +167,58 @@ void TForm::ArrangeControls() {
     native_->Arrange(tabOrder, beneath);
 }
 
-bool HandleKey(TForm& form, TControl* focused, TKey key) {
-    switch (key) {
-        case TKey::Tab:
-        case TKey::ShiftTab:
-            form.SelectNext(focused, key == TKey::Tab, true);
-            return true;
-        case TKey::Left:
-        case TKey::Up:
-        case TKey::Right:
-        case TKey::Down:
-            if (focused == nullptr || !ArrowKeysWalkFrom(*focused)) {
-                return false;
-            }
-            form.SelectNext(focused, key == TKey::Right || key == TKey::Down, false);
-            return true;
-        case TKey::Enter:
-            if (auto* button = dynamic_cast<TButton*>(focused)) {
-                button->Click();
-                return true;
-            }
-            return dynamic_cast<TEdit*>(focused) != nullptr;
+bool TakesKey(const TForm& form, const TControl* focused, TKeyPress press) {
+    return DecideKey(form, focused, press).Action != TKeyAction::Leave;
+}
+
+bool HandleKey(TForm& form, TControl* focused, TKeyPress press) {
+    const TKeyDecision decision = DecideKey(form, focused, press);
+    switch (decision.Action) {
+        case TKeyAction::Leave:
+            return false;
+        case TKeyAction::Swallow:
+            break;
+        case TKeyAction::NextTabStop:
+        case TKeyAction::PreviousTabStop:
+            form.SelectNext(focused, decision.Action == TKeyAction::NextTabStop, true);
+            break;
+        case TKeyAction::NextControl:
+        case TKeyAction::PreviousControl:
+            form.SelectNext(focused, decision.Action == TKeyAction::NextControl, false);
+            break;
+        case TKeyAction::Press:
+            static_cast<TButton*>(focused)->Click();
+            break;
+        case TKeyAction::ShortCut:
+            RunItem(*decision.Item, form);
+            break;
     }
-    return false;
+    return true;
+}
+
+bool TakesContextMenu(const TForm& form, const TControl* under) {
+    return form.PopupMenu != nullptr && !form.PopupMenu->Items.empty() && !IsEntry(under);
+}
+
+bool HandleContextMenu(TForm& form, TControl* under) {
+    if (!TakesContextMenu(form, under)) {
+        return false;
+    }
+    std::vector<std::string> captions;
+    for (const TMenuItem& item : form.PopupMenu->Items) {
+        captions.push_back(item.Caption);
+    }
+    const int chosen = form.Native().PopupMenu(captions);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < form.PopupMenu->Items.size()) {
+        RunItem(form.PopupMenu->Items[static_cast<std::size_t>(chosen)], form);
+    }
+    return true;
+}
+
+void TextMetricsChanged(TForm& form) {
+    for (const auto& control : form.Controls()) {
+        control->Measure();
+    }
 }
 
 TApplication::TApplication(int& argc, char** argv)

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,21 @@ struct TControlDef {
     void (Form::*OnClick)(TObject* sender) = nullptr;
 };
 
+/// One item of a context menu; its shortcut runs it too, wherever the focus is outside the
+/// entries, which keep their own keys.
+struct TMenuItem {
+    std::string Caption;
+    std::optional<TKeyPress> ShortCut;
+    TNotifyEvent OnClick;
+};
+
+/// The menu a form shows on a request for its context menu outside the entries.
+class TPopupMenu : public TObject {
+public:
+    TPopupMenu() = default;
+    std::vector<TMenuItem> Items;
+};
+
 /// A top-level window holding controls at fixed places on a surface of the button-face
 /// colour. A window made smaller than its controls scrolls instead of moving them.
 class TForm : public TObject {
@@ -66,6 +82,9 @@ public:
 
     /// Runs after the regional settings have been read again.
     TNotifyEvent OnRegionalSettingsChange;
+    /// The context menu of the form's surface and of its controls but the entries; none when
+    /// null.
+    TPopupMenu* PopupMenu = nullptr;
 
 protected:
     /// Creates the controls of a definition in its order and fills the published fields.

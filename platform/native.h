@@ -11,12 +11,15 @@
 //     Application->RegionalSettingsChanged()...) and what stands under "Given to the platform";
 //   - adds its sources to the `platform` library in its CMakeLists.txt, links its toolkit
 //     PRIVATE there and INTERFACE to `platform-native`, and is chosen by platform/CMakeLists.txt.
-// Nothing else is asked of it: the registry of forms, the tab order and the arrow walk, the
-// keys that move the focus or press a button, the event frame, the dialogs' title and the
-// decimal separator's rule are the neutral half's.
+// Nothing else is asked of it. A platform reports facts (a key with its modifiers, the text
+// an edit would hold after a change, how wide a text is drawn) and does what it is told: the
+// registry of forms, the tab order and the arrow walk, which keys move the focus or press a
+// button, the entries' limit, a cut-off label's tooltip, AutoSize, the context menu, the
+// event frame and the dialogs' title are the neutral half's.
 //
 // Outside platform/ only a platform's own tests, and the start-up probes, include this.
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,9 +53,13 @@ public:
     virtual void Focus(bool forward) = 0;
     /// An entry's text, or the caption of a label, static text or button.
     virtual std::string Text() const = 0;
-    /// An entry's text or a label's caption. A label too narrow for its caption shows the
-    /// whole of it as its tooltip.
+    /// An entry's text or a label's caption, as it is.
     virtual void SetText(std::string_view text) = 0;
+    /// How wide `text` is drawn on one line in the control's font, in logical pixels (96 per
+    /// inch) rounded up.
+    virtual int TextWidth(std::string_view text) const = 0;
+    /// The control's width in logical pixels; its place and height stay as designed.
+    virtual void SetWidth(int width) = 0;
     /// The tooltip; an empty one is none.
     virtual void SetHint(std::string_view hint) = 0;
     /// What assistive technology says of the control beyond its name.
@@ -84,6 +91,9 @@ public:
     /// that order. The surface scrolls over the controls' extent.
     virtual void Arrange(std::span<TNativeControl* const> tabOrder,
                          std::span<TNativeControl* const> beneath) = 0;
+    /// Shows a context menu of `items` where HandleContextMenu was asked for it, and waits
+    /// until it closes: the index of the item chosen, or -1 for none.
+    virtual int PopupMenu(std::span<const std::string> items) = 0;
     /// Has assistive technology say `text` once, politely, wherever the focus is, where the
     /// platform offers a way; else nothing.
     virtual void Announce(std::string_view text) = 0;
@@ -116,10 +126,12 @@ std::unique_ptr<TNativeApplication> NewNativeApplication(TApplication& applicati
 /// colour that its controls go on; it scrolls rather than move them when made smaller.
 std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props);
 /// The standard control of `kind` on the form's surface, placed and lettered as `props` say
-/// (an absent font is the form's own), at most `props.MaxLength` characters (code points) for
-/// an entry, typed or pasted. The platform sends its keys to HandleKey and a button's click to
-/// TButton::Click. An entry entered from the keyboard selects its whole text; a mouse click
-/// only places the caret and never moves the focus to a static text.
+/// (an absent font is the form's own; `props.AutoSize` is the layer's, through SetWidth). The
+/// platform sends its keys to HandleKey, a request for the context menu to
+/// HandleContextMenu, a button's click to TButton::Click and every change of the user's to an
+/// entry's text (typed, pasted, dropped, composed) through FitEntryChange. An entry entered
+/// from the keyboard selects its whole text; a mouse click only places the caret and never
+/// moves the focus to a static text.
 std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind kind,
                                                  const TControlProps& props);
 
@@ -144,24 +156,62 @@ struct TMessageText {
 void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageText& text,
                     const TForm* owner);
 
-/// The decimal separator of the user's regional settings as the system gives it, UTF-8.
+/// The decimal separator of the user's regional settings as the system gives it, UTF-8, even
+/// when empty or longer than one character: whether it can serve is the core's to judge.
 std::string SystemDecimalSeparator();
+
+/// Puts `text` on the system clipboard as plain text, in place of what was there.
+void SetClipboardText(std::string_view text);
 
 // ---- Given to the platform ---------------------------------------------------------------
 
 /// Every form alive, owned by the application or not, in the order of creation.
 const std::vector<TForm*>& LiveForms();
 
-/// The keys that move the focus or press a button, as the platform reads them: Shift+Tab is
-/// ShiftTab, and the platform leaves out the presses whose modifiers make them no such key.
-enum class TKey { Tab, ShiftTab, Left, Up, Right, Down, Enter };
+/// What `press` does on `focused` (null: on the form, none of its controls focused). Only an
+/// unmodified key, and Shift+Tab, is one of the form's: Tab and Shift+Tab go to the next and
+/// the previous visible tab stop (a toolkit that walks its own tab chain, set up by Arrange,
+/// need not send them), the arrow keys on a button or a static text to the next (Right,
+/// Down) or previous (Left, Up) visible control, tab stops or not, and Enter presses a button.
+/// Enter in an entry runs nothing. Outside an entry, a shortcut of the form's PopupMenu runs
+/// its item. False when the key is left to the control itself: an arrow in an entry moves its
+/// caret, Ctrl+C there copies its selection.
+bool HandleKey(TForm& form, TControl* focused, TKeyPress press);
+/// Whether HandleKey would take `press`, decided without doing it: for a platform that must
+/// tell the control at once whether it gets the key, and hands the press to HandleKey later.
+bool TakesKey(const TForm& form, const TControl* focused, TKeyPress press);
 
-/// What `key` does on `focused` (null: on the form, none of its controls focused): Tab and
-/// Shift+Tab go to the next and the previous visible tab stop (a toolkit that walks its own
-/// tab chain, set up by Arrange, need not send them), the arrow keys on a button or a static
-/// text to the next (Right, Down) or previous (Left, Up) visible control, tab stops or not,
-/// and Enter presses a button. Enter in an entry runs nothing. False when the key is left to
-/// the control itself: an arrow in an entry moves its caret.
-bool HandleKey(TForm& form, TControl* focused, TKey key);
+/// A request for the context menu (the right mouse button, the menu key, Shift+F10) over
+/// `under` (null: the form's surface). Outside the entries, which keep their own edit menu,
+/// the form's PopupMenu shows through TNativeForm::PopupMenu and the item chosen runs. False
+/// when the request is left to the control itself.
+bool HandleContextMenu(TForm& form, TControl* under);
+/// Whether HandleContextMenu would take the request, decided without doing it.
+bool TakesContextMenu(const TForm& form, const TControl* under);
+
+/// A change of an entry's text by the user, UTF-8: the text before it, the text the edit would
+/// hold after it, and where in After what went in ends (the caret) and starts, as byte
+/// offsets; npos where the platform cannot tell, and the two texts say.
+struct TEntryChange {
+    std::string_view Before;
+    std::string_view After;
+    std::size_t Caret = std::string_view::npos;
+    std::size_t From = std::string_view::npos;
+};
+/// What the entry holds instead: Text, what went in being [From, Caret) of it.
+struct TEntryFit {
+    std::string Text;
+    std::size_t From = 0;
+    std::size_t Caret = 0;
+    /// Whether the limit left out any of what went in (its first line).
+    bool Cut = false;
+};
+/// The one rule of every change of an entry's text: what went in keeps only its first line,
+/// as a single-line edit does, and is cut at its end, whole characters (code points), to the
+/// room the entry's limit leaves beside the rest of the text, which stays as it is.
+TEntryFit FitEntryChange(const TEdit& entry, const TEntryChange& change);
+
+/// The form's texts are drawn at another size now (a new DPI): the layer measures them again.
+void TextMetricsChanged(TForm& form);
 
 }  // namespace platform

@@ -4,8 +4,9 @@
 
 namespace platform {
 
-/// The user's decimal separator as UTF-8: the locale's one character, or "." when the
-/// locale gives none or more than one. Read at start-up and again on a locale change.
+/// The user's decimal separator as the system gives it, UTF-8; the core's number texts
+/// take "." for one that cannot serve (none, or more than one character). Read at start-up
+/// and again on a locale change.
 const std::string& DecimalSeparator();
 
 /// Reads the regional settings again; the application calls it when the system announces

@@ -6,6 +6,7 @@
 
 #include "calc/composition.h"
 #include "calc/number_text.h"
+#include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/regional.h"
 #include "ui/Unit1_definition.h"
@@ -38,10 +39,21 @@ constexpr std::array<TElementColumn, calc::ElementCount> kColumns{{
 constexpr std::string_view kZeroText = "0";
 constexpr std::string_view kBlankCaption = " ";
 
+// A caption that shows a result: a shown label with more than the blank caption.
+bool ShowsResult(const TLabel& label) {
+    const std::string caption = label.Caption();
+    return label.Visible() && caption.find_first_not_of(' ') != std::string::npos;
+}
+
 }  // namespace
 
 TForm1::TForm1() : TForm(Form1Props) {
     CreateControls<TForm1>(Form1Controls);
+    PopupMenu1.Items.push_back(
+        {"Копировать результаты",
+         platform::TKeyPress{platform::TKey::C, platform::TShiftState::Control},
+         [this](TObject* sender) { CopyResultsClick(sender); }});
+    PopupMenu = &PopupMenu1;
     DescribeControls();
     ShowElementHints();
     OnRegionalSettingsChange = [this](TObject*) { ShowElementHints(); };
@@ -117,6 +129,29 @@ void TForm1::AnnounceResults() {
         }
     }
     Announce(results);
+}
+
+std::string TForm1::ResultsText() const {
+    if (!ShowsResult(*Label1)) {
+        return {};
+    }
+    std::string text = StaticText6->Caption();
+    text.append("\t").append(Label1->Caption());
+    for (const TElementColumn& column : kColumns) {
+        const TLabel& fraction = *(this->*column.Fraction);
+        if (ShowsResult(fraction)) {
+            text.append("\n").append((this->*column.Letter)->Caption());
+            text.append("\t").append(fraction.Caption());
+        }
+    }
+    return text;
+}
+
+void TForm1::CopyResultsClick(TObject*) {
+    const std::string text = ResultsText();
+    if (!text.empty()) {
+        platform::Clipboard()->SetAsText(text);
+    }
 }
 
 // One kind of change at a time over every column, in this order: the entries' texts; the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/controls.h"
 #include "platform/forms.h"
 
@@ -36,6 +38,15 @@ public:
     void Button2Click(platform::TObject* Sender);
     /// Reset: every entry "0", every control visible, every result blank.
     void Button3Click(platform::TObject* Sender);
+    /// Copy the results: the shown results on the clipboard, one tab-separated line for the
+    /// molar mass and one per shown element; nothing when none are shown.
+    void CopyResultsClick(platform::TObject* Sender);
+
+    /// The form's context menu, outside the entries; Ctrl+C there too.
+    platform::TPopupMenu PopupMenu1;
+
+    /// The shown results as CopyResultsClick puts them on the clipboard; empty when none.
+    std::string ResultsText() const;
 
 private:
     void DescribeControls();

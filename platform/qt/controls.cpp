@@ -28,8 +28,8 @@ QLabel* CaptionWidget(QLabel* label, const TControlProps& props) {
 
 class TQtEdit : public TQtControl {
 public:
-    TQtEdit(const TForm& owner, const TControlProps& props)
-        : TQtControl(new TEditWidget(props.MaxLength, SurfaceOf(owner))) {
+    TQtEdit(TControl& control, const TForm& owner, const TControlProps& props)
+        : TQtControl(new TEditWidget(control, SurfaceOf(owner))) {
         Edit()->setText(ToQString(props.Text));
         Placed(Widget, owner, props);
     }
@@ -43,16 +43,15 @@ private:
 class TQtLabel : public TQtControl {
 public:
     TQtLabel(const TForm& owner, const TControlProps& props)
-        : TQtControl(new TLabelWidget(SurfaceOf(owner))) {
+        : TQtControl(new QLabel(SurfaceOf(owner))) {
         CaptionWidget(Label(), props);
         Placed(Widget, owner, props);
-        Label()->ShowCaption(Label()->text());
     }
     std::string Text() const override { return Label()->text().toStdString(); }
-    void SetText(std::string_view text) override { Label()->ShowCaption(ToQString(text)); }
+    void SetText(std::string_view text) override { Label()->setText(ToQString(text)); }
 
 private:
-    TLabelWidget* Label() const { return static_cast<TLabelWidget*>(Widget); }
+    QLabel* Label() const { return static_cast<QLabel*>(Widget); }
 };
 
 class TQtStaticText : public TQtControl {
@@ -61,11 +60,6 @@ public:
         : TQtControl(CaptionWidget(new TStaticTextWidget(control, SurfaceOf(owner)), props)) {
         Caption()->setWordWrap(true);
         Placed(Widget, owner, props);
-        if (props.AutoSize) {
-            const int captionWidth =
-                QFontMetrics(Widget->font()).horizontalAdvance(Caption()->text());
-            Widget->resize(std::max(Widget->width(), captionWidth), Widget->height());
-        }
     }
     std::string Text() const override { return Caption()->text().toStdString(); }
     void SetText(std::string_view text) override { Caption()->setText(ToQString(text)); }
@@ -104,6 +98,12 @@ void TQtControl::Focus(bool forward) {
     Widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+int TQtControl::TextWidth(std::string_view text) const {
+    return QFontMetrics(Widget->font()).horizontalAdvance(ToQString(text));
+}
+
+void TQtControl::SetWidth(int width) { Widget->resize(width, Widget->height()); }
+
 void TQtControl::SetHint(std::string_view hint) { Widget->setToolTip(ToQString(hint)); }
 
 void TQtControl::SetAccessibleDescription(std::string_view description) {
@@ -115,7 +115,7 @@ std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind
     const TForm& owner = control.Owner();
     switch (kind) {
         case TControlKind::Edit:
-            return std::make_unique<TQtEdit>(owner, props);
+            return std::make_unique<TQtEdit>(control, owner, props);
         case TControlKind::Label:
             return std::make_unique<TQtLabel>(owner, props);
         case TControlKind::StaticText:

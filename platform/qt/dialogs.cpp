@@ -76,8 +76,10 @@ TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, c
     FitCaption();
 }
 
-// The box lays itself out when shown; only then is its size known.
+// The box takes the program's icon before it is mapped, and lays itself out when shown;
+// only then is its size known.
 void TMessageBox::showEvent(QShowEvent* event) {
+    SetWindowIcon(*this);
     QMessageBox::showEvent(event);
     Centre();
 }

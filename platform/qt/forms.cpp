@@ -1,10 +1,9 @@
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QEvent>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
+#include <QMenu>
 
 #include "platform/native.h"
 #include "platform/qt/native.h"
@@ -27,18 +26,6 @@ protected:
         return QApplication::event(event);
     }
 };
-
-// The window's icon, rendered from the shipped one at build time. Read as PNG outright:
-// left to guess, Qt would load every image format plugin installed to ask each of them.
-QIcon BundledIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QImageReader png(QStringLiteral(":/window-icon/%1.png").arg(size), "png");
-        png.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(png.read()));
-    }
-    return icon;
-}
 
 // A close request from outside ends the program even while a box is open: the boxes go
 // first, then the main form, whose closing ends the loop.
@@ -76,9 +63,12 @@ QWidget* WidgetOf(const TForm& form) {
     return static_cast<const TQtForm&>(form.Native()).Window.get();
 }
 
+QWidget* SurfaceOf(const TForm& form) { return static_cast<const TQtForm&>(form.Native()).Surface; }
+
 TQtForm::TQtForm(TForm& form, const TFormProps& props)
     : Form(form), Window(std::make_unique<TFormWindow>(props.Width, props.Height)) {
-    Surface = new TSurface;
+    Surface = new TSurface(form);
+    Window->SetForm(form);
     // The first form's font becomes the application's, so that no widget lays out its text
     // in a default font that the window never shows; that font alone costs start-up time.
     const QFont font = ResolveFont(props.Font);
@@ -109,6 +99,7 @@ void TQtForm::Show(bool) {
     // The hints go on the native window before it is mapped; window managers read them then.
     Window->winId();
     SetTitleBarHints(*Window);
+    SetWindowIcon(*Window);
     Window->show();
     // Asked for, as a window manager would give it; without one the focus would stay out.
     Window->activateWindow();
@@ -153,6 +144,16 @@ void TQtForm::Arrange(std::span<TNativeControl* const> tabOrder,
     Surface->setMinimumSize(extent);
 }
 
+int TQtForm::PopupMenu(std::span<const std::string> items) {
+    QMenu menu(Window.get());
+    for (const std::string& item : items) {
+        menu.addAction(ToQString(item));
+    }
+    const QAction* chosen = menu.exec(Surface->MenuPosition);
+    const QList<QAction*> actions = menu.actions();
+    return chosen != nullptr ? static_cast<int>(actions.indexOf(chosen)) : -1;
+}
+
 TQtApplication::TQtApplication(TApplication& application, int& argc, char** argv) {
     StartWithoutDisplayAbort(
         [&] { Qt = std::make_unique<TLocaleWatchingApplication>(argc, argv); });
@@ -181,13 +182,13 @@ void TQtApplication::SetTitle(std::string_view title) {
 }
 
 void TQtApplication::SetDesktopFileName(std::string_view id) {
-    QGuiApplication::setDesktopFileName(ToQString(id));
     // Desktops match the window to its desktop entry (by this id on Wayland, by the entry's
     // StartupWMClass on X11) and draw the entry's icon from their icon theme. The window's
     // own icon, for title bars and task bars that read it from the window, is the bundled
-    // one: looking it up in the theme would parse the theme's index, a megabyte of heap, and
-    // render every installed size of what, unless a theme restyles it, is the same picture.
-    QApplication::setWindowIcon(BundledIcon());
+    // one (SetWindowIcon): looking it up in the theme would parse the theme's index, a
+    // megabyte of heap, and render every installed size of what, unless a theme restyles
+    // it, is the same picture.
+    QGuiApplication::setDesktopFileName(ToQString(id));
 }
 
 int TQtApplication::Run() { return QApplication::exec(); }
@@ -195,6 +196,10 @@ int TQtApplication::Run() { return QApplication::exec(); }
 std::unique_ptr<TNativeApplication> NewNativeApplication(TApplication& application, int& argc,
                                                          char** argv) {
     return std::make_unique<TQtApplication>(application, argc, argv);
+}
+
+void SetClipboardText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props) {

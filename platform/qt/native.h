@@ -18,6 +18,7 @@ class QApplication;
 namespace platform {
 
 class TFormWindow;
+class TSurface;
 
 /// A widget on the form's surface, which owns it as Qt parents own their children.
 class TQtControl : public TNativeControl {
@@ -27,6 +28,8 @@ public:
     bool Visible() const override;
     void SetVisible(bool visible) override;
     void Focus(bool forward) override;
+    int TextWidth(std::string_view text) const override;
+    void SetWidth(int width) override;
     void SetHint(std::string_view hint) override;
     void SetAccessibleDescription(std::string_view description) override;
     /// Only a static text names another control.
@@ -45,12 +48,13 @@ public:
     std::string Caption() const override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    int PopupMenu(std::span<const std::string> items) override;
     void Announce(std::string_view text) override;
 
     TForm& Form;
     std::unique_ptr<TFormWindow> Window;
     /// The client area, the parent of the controls; owned by the window.
-    QWidget* Surface = nullptr;
+    TSurface* Surface = nullptr;
     /// Made at the first announcement; owned by the surface.
     QWidget* Announcer = nullptr;
 };
@@ -73,9 +77,7 @@ inline QWidget* WidgetOf(const TControl& control) {
 /// The form's top-level window.
 QWidget* WidgetOf(const TForm& form);
 /// The form's client area, the parent of its controls.
-inline QWidget* SurfaceOf(const TForm& form) {
-    return static_cast<const TQtForm&>(form.Native()).Surface;
-}
+QWidget* SurfaceOf(const TForm& form);
 
 /// Where the locale's name comes from. By default the environment, as the C library
 /// reads it (LC_ALL, then LC_NUMERIC, then LANG); tests set their own. Reads again.

@@ -1,6 +1,7 @@
 #include "platform/qt/widgets.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -12,8 +13,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -56,6 +57,9 @@ void AddFamilyIfMissing(const QString& family) {
 
 std::optional<TKey> FormKeyOf(int key) {
     switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return TKey::Tab;
         case Qt::Key_Left:
             return TKey::Left;
         case Qt::Key_Up:
@@ -67,9 +71,44 @@ std::optional<TKey> FormKeyOf(int key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             return TKey::Enter;
+        case Qt::Key_C:
+            return TKey::C;
         default:
             return std::nullopt;
     }
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers) {
+    TShiftState shift = TShiftState::None;
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        shift = shift | TShiftState::Shift;
+    }
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        shift = shift | TShiftState::Control;
+    }
+    if (modifiers.testFlag(Qt::AltModifier)) {
+        shift = shift | TShiftState::Alt;
+    }
+    if (modifiers.testFlag(Qt::MetaModifier)) {
+        shift = shift | TShiftState::Meta;
+    }
+    return shift;
+}
+
+std::optional<TKeyPress> KeyPressOf(const QKeyEvent& event) {
+    const std::optional<TKey> key = FormKeyOf(event.key());
+    if (!key) {
+        return std::nullopt;
+    }
+    TShiftState shift = ShiftStateOf(event.modifiers());
+    if (event.key() == Qt::Key_Backtab) {
+        shift = shift | TShiftState::Shift;
+    }
+    return TKeyPress{*key, shift};
+}
+
+bool IsArrow(TKey key) {
+    return key == TKey::Left || key == TKey::Up || key == TKey::Right || key == TKey::Down;
 }
 
 // A bold that the font engine makes from a regular face is widened by a twenty-fourth of
@@ -115,8 +154,21 @@ TFormWindow::TFormWindow(int outerWidth, int outerHeight) : outerSize_(outerWidt
     });
 }
 
-// The scroll area's own Tab would scroll again, to an entry's caret only.
-bool TFormWindow::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+// Tab and Shift+Tab, and Qt's own move of the focus off a control being hidden, walk the
+// form's order; the scroll area's own Tab would scroll again, to an entry's caret only.
+bool TFormWindow::focusNextPrevChild(bool next) {
+    if (form_ == nullptr) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    TControl* focused = nullptr;
+    for (const auto& control : form_->Controls()) {
+        if (WidgetOf(*control) == QApplication::focusWidget()) {
+            focused = control.get();
+        }
+    }
+    const TKeyPress press{TKey::Tab, next ? TShiftState::None : TShiftState::Shift};
+    return HandleKey(*form_, focused, press);
+}
 
 // The whole control, not its caret as ensureWidgetVisible has it for an entry; its top left
 // corner where it is larger than the view.
@@ -155,36 +207,51 @@ void TFormWindow::FitOuterSize() {
 
 void TSurface::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette().button()); }
 
-TCharacterLimit::TCharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-
-// Called with the text as an edit would leave it and the caret after what was typed or
-// pasted: what does not fit is cut from the end of that insertion, whole characters only.
-QValidator::State TCharacterLimit::validate(QString& input, int& caret) const {
-    qsizetype excess = static_cast<qsizetype>(input.toUcs4().size()) - limit_;
-    qsizetype cut = caret;
-    while (excess > 0 && cut > 0) {
-        --cut;
-        if (cut > 0 && input.at(cut).isLowSurrogate() && input.at(cut - 1).isHighSurrogate()) {
-            --cut;
+// Over the surface itself or a control that left the request (all but an entry do).
+void TSurface::contextMenuEvent(QContextMenuEvent* event) {
+    QWidget* child = childAt(event->pos());
+    while (child != nullptr && child->parentWidget() != this) {
+        child = child->parentWidget();
+    }
+    TControl* under = nullptr;
+    for (const auto& control : form_.Controls()) {
+        if (WidgetOf(*control) == child) {
+            under = control.get();
         }
-        --excess;
     }
-    if (excess > 0) {
-        return Invalid;
+    MenuPosition = event->globalPos();
+    event->setAccepted(HandleContextMenu(form_, under));
+}
+
+TEntryRule::TEntryRule(const TEdit& entry, QObject* parent) : QValidator(parent), entry_(entry) {}
+
+// Called with the text as the edit would leave it and the caret after what went in.
+QValidator::State TEntryRule::validate(QString& input, int& caret) const {
+    const std::string after = input.toStdString();
+    const auto caretAt = static_cast<std::size_t>(input.left(caret).toUtf8().size());
+    const TEntryFit fit = FitEntryChange(entry_, {accepted_, after, caretAt});
+    if (fit.Text != after) {
+        input = QString::fromStdString(fit.Text);
+        caret = static_cast<int>(
+            QString::fromUtf8(fit.Text.data(), static_cast<qsizetype>(fit.Caret)).size());
     }
-    input.remove(cut, caret - cut);
-    caret = static_cast<int>(cut);
+    accepted_ = fit.Text;
     return Acceptable;
 }
 
-TEditWidget::TEditWidget(int maxLength, QWidget* parent) : QLineEdit(parent) {
-    if (maxLength > 0) {
-        setValidator(new TCharacterLimit(maxLength, this));
-    }
+TEditWidget::TEditWidget(TControl& control, QWidget* parent)
+    : QLineEdit(parent), control_(control) {
+    setValidator(new TEntryRule(static_cast<const TEdit&>(control), this));
     // The paragraph direction is the form's, whatever marks the text holds; the line's
     // own direction key is the one way to set it.
     QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
     QLineEdit::keyPressEvent(&leftToRight);
+}
+
+void TEditWidget::keyPressEvent(QKeyEvent* event) {
+    if (!SendFormKey(control_, event)) {
+        QLineEdit::keyPressEvent(event);
+    }
 }
 
 // A keyboard entry selects the whole text; a mouse click, or the window getting back the
@@ -207,11 +274,8 @@ void TEditWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 bool SendFormKey(TControl& control, QKeyEvent* event) {
-    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
-        return false;
-    }
-    const std::optional<TKey> key = FormKeyOf(event->key());
-    return key && HandleKey(control.Owner(), &control, *key);
+    const std::optional<TKeyPress> press = KeyPressOf(*event);
+    return press && HandleKey(control.Owner(), &control, *press);
 }
 
 TStaticTextWidget::TStaticTextWidget(TControl& control, QWidget* parent)
@@ -256,18 +320,13 @@ void TStaticTextWidget::keyPressEvent(QKeyEvent* event) {
 TButtonWidget::TButtonWidget(TControl& control, QWidget* parent)
     : QPushButton(parent), control_(control) {}
 
-// Enter presses a focused button as Space does, though no button is the default.
+// Enter presses a focused button as Space does, though no button is the default. The arrow
+// keys that the form does not take do nothing: a button's own would move the focus.
 void TButtonWidget::keyPressEvent(QKeyEvent* event) {
-    if (!SendFormKey(control_, event)) {
+    const std::optional<TKeyPress> press = KeyPressOf(*event);
+    if (!SendFormKey(control_, event) && !(press && IsArrow(press->Key))) {
         QPushButton::keyPressEvent(event);
     }
-}
-
-// A caption cut by its box tells its whole text in the tooltip.
-void TLabelWidget::ShowCaption(const QString& caption) {
-    setText(caption);
-    const bool cut = fontMetrics().horizontalAdvance(caption) > contentsRect().width();
-    setToolTip(cut ? caption : QString());
 }
 
 }  // namespace platform

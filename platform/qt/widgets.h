@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QValidator>
 #include <QWidget>
+#include <string>
 
 #include "platform/controls.h"
 #include "platform/forms.h"
@@ -37,6 +38,9 @@ void EndWhenDestroyedFromOutside(QDialog& dialog);
 /// The title bar of a form on X11: a title and a sizeable border, the close function but
 /// no window menu and no buttons. Needs the native window; does nothing elsewhere.
 void SetTitleBarHints(QWidget& window);
+/// The program's icon on a window (a form or a box) for X11 title bars and task bars;
+/// does nothing elsewhere. Desktops that go by the desktop entry draw its icon themselves.
+void SetWindowIcon(QWidget& window);
 
 /// Whether Qt runs on a Wayland compositor.
 bool OnWayland();
@@ -93,6 +97,8 @@ public:
     /// The edges that a press at `point` resizes, none inside the border.
     Qt::Edges EdgesAt(QPoint point) const;
     void ShowResizeCursor(QPoint point);
+    /// The form whose order Tab walks.
+    void SetForm(TForm& form) { form_ = &form; }
 
 protected:
     bool event(QEvent* event) override;
@@ -104,51 +110,58 @@ private:
     void ScrollIntoView(const QWidget& control);
     bool HandleFrameEvent(QEvent* event);
 
+    TForm* form_ = nullptr;
     QSize outerSize_;
     bool outerSizeFitted_ = false;
     TTitleBar* titleBar_ = nullptr;
 };
 
-/// The client area: painted in the palette's button colour, as dialogs and forms are.
+/// The client area: painted in the palette's button colour, as dialogs and forms are. A
+/// request for the context menu that its controls leave goes to the layer.
 class TSurface : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit TSurface(TForm& form) : form_(form) {}
+    /// Where the last request for the context menu was made, on the screen.
+    QPoint MenuPosition;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    TForm& form_;
 };
 
-/// At most `limit` characters (code points, not UTF-16 units), as typed and as pasted.
-class TCharacterLimit : public QValidator {
+/// Every change of an entry's text, typed, pasted, dropped or composed, as the layer's
+/// FitEntryChange leaves it.
+class TEntryRule : public QValidator {
 public:
-    TCharacterLimit(int limit, QObject* parent);
+    TEntryRule(const TEdit& entry, QObject* parent);
     State validate(QString& input, int& caret) const override;
 
 private:
-    int limit_;
+    const TEdit& entry_;
+    /// The text after the last change, what the next one starts from.
+    mutable std::string accepted_;
 };
 
-/// A left-to-right entry of at most `maxLength` characters (0: no limit).
+/// A left-to-right entry; its text follows the layer's rule.
 class TEditWidget : public QLineEdit {
 public:
-    TEditWidget(int maxLength, QWidget* parent);
+    TEditWidget(TControl& control, QWidget* parent);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TControl& control_;
     bool focusLeftWithWindow_ = false;
 };
 
-class TLabelWidget : public QLabel {
-public:
-    using QLabel::QLabel;
-    void ShowCaption(const QString& caption);
-};
-
-/// Hands an arrow key or Enter, unmodified or from the keypad, to the form's HandleKey;
-/// whether the form used it.
+/// Hands a key the form may take, with its modifiers, to the form's HandleKey; whether the
+/// form used it.
 bool SendFormKey(TControl& control, QKeyEvent* event);
 
 class TStaticTextWidget : public QLabel {

@@ -1,6 +1,6 @@
-// What the window tells an X11 window manager beyond what Qt's window flags can say, the
-// manager's close request, which Qt would drop while a modal box is open, and the window's
-// destruction by another client, which Qt would outlive without a window.
+// What the window tells an X11 window manager beyond what Qt's window flags can say, and its
+// icon; the manager's close request, which Qt would drop while a modal box is open, and the
+// window's destruction by another client, which Qt would outlive without a window.
 
 #include <xcb/xcb.h>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/qt/widgets.h"
+#include "platform/qt/window_icon.h"
 
 namespace platform {
 
@@ -131,6 +132,20 @@ void SetTitleBarHints(QWidget& window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
                         static_cast<xcb_window_t>(window.winId()), property, property, 32,
                         hints.size(), hints.data());
+    xcb_flush(connection);
+}
+
+// Straight from the program's image: Qt's own window icon would decode PNGs, make pixmaps of
+// each size and convert them again for the property, a quarter of a MiB more at start-up.
+void SetWindowIcon(QWidget& window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+        Atom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+        static_cast<std::uint32_t>(WindowIconProperty.size()), WindowIconProperty.data());
     xcb_flush(connection);
 }
 

@@ -57,6 +57,8 @@ void TWebControl::SetVisible(bool visible) { page::SetVisible(Id, visible); }
 void TWebControl::Focus(bool) { page::Focus(Id); }
 std::string TWebControl::Text() const { return page::Text(Id); }
 void TWebControl::SetText(std::string_view text) { page::SetText(Id, text); }
+int TWebControl::TextWidth(std::string_view text) const { return page::TextWidth(Id, text); }
+void TWebControl::SetWidth(int width) { page::SetWidth(Id, width); }
 void TWebControl::SetHint(std::string_view hint) { page::SetHint(Id, hint); }
 
 void TWebControl::SetAccessibleDescription(std::string_view description) {

@@ -11,4 +11,6 @@ void ShowMessageBox(TMessageKind kind, std::string_view title, const TMessageTex
 
 std::string SystemDecimalSeparator() { return page::DecimalSeparator(); }
 
+void SetClipboardText(std::string_view text) { page::SetClipboard(text); }
+
 }  // namespace platform

@@ -1,3 +1,7 @@
+#include <emscripten.h>
+
+#include <vector>
+
 #include "platform/web/native.h"
 #include "platform/web/page.h"
 
@@ -6,6 +10,18 @@ namespace platform {
 namespace {
 
 TWebApplication* WebApplication = nullptr;
+
+// The form an event or a question of the page's concerns: the control's, or the main form.
+TForm* FormOf(const TWebControl* control) {
+    if (control != nullptr) {
+        return &control->Control.Owner();
+    }
+    return Application != nullptr ? Application->MainForm() : nullptr;
+}
+
+TControl* LayerControl(TWebControl* control) {
+    return control != nullptr ? &control->Control : nullptr;
+}
 
 // One event of the page's queue, handled as a desktop handles a message.
 void Handle(const page::TEvent& event) {
@@ -18,19 +34,66 @@ void Handle(const page::TEvent& event) {
             }
             break;
         case page::TEventKind::Key:
-            if (control != nullptr) {
-                HandleKey(control->Control.Owner(), &control->Control, event.Key);
-            } else if (Application != nullptr && Application->MainForm() != nullptr) {
-                HandleKey(*Application->MainForm(), nullptr, event.Key);
+            if (TForm* form = FormOf(control)) {
+                HandleKey(*form, LayerControl(control), event.Key);
+            }
+            break;
+        case page::TEventKind::Menu:
+            if (TForm* form = FormOf(control)) {
+                HandleContextMenu(*form, LayerControl(control));
             }
             break;
         case page::TEventKind::Regional:
-            Application->RegionalSettingsChanged();
+            if (Application != nullptr) {
+                Application->RegionalSettingsChanged();
+            }
             break;
     }
 }
 
 }  // namespace
+
+}  // namespace platform
+
+// What the page asks at once, while the event loop waits: whether the program takes a key or a
+// request for the context menu, and what an entry's change leaves (page::Fitted).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int ec_takes_key(int control, int key, int shift) {
+    using namespace platform;
+    TWebControl* native = ControlOfId(control);
+    const TForm* form = FormOf(native);
+    const TKeyPress press{static_cast<TKey>(key), static_cast<TShiftState>(shift)};
+    return form != nullptr && TakesKey(*form, LayerControl(native), press) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int ec_takes_context_menu(int control) {
+    using namespace platform;
+    TWebControl* native = ControlOfId(control);
+    const TForm* form = FormOf(native);
+    return form != nullptr && TakesContextMenu(*form, LayerControl(native)) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void ec_fit_entry_change(int control, const char* before, int beforeSize,
+                                              const char* after, int afterSize, int caret,
+                                              int from) {
+    using namespace platform;
+    const TWebControl* native = ControlOfId(control);
+    const std::string_view beforeText(before, static_cast<std::size_t>(beforeSize));
+    const std::string_view afterText(after, static_cast<std::size_t>(afterSize));
+    const auto* entry = native != nullptr ? dynamic_cast<const TEdit*>(&native->Control) : nullptr;
+    if (entry == nullptr) {
+        page::Fitted({std::string(afterText), 0, afterText.size(), false});
+        return;
+    }
+    const std::size_t unknown = std::string_view::npos;
+    page::Fitted(FitEntryChange(*entry, {beforeText, afterText, static_cast<std::size_t>(caret),
+                                         from < 0 ? unknown : static_cast<std::size_t>(from)}));
+}
+
+}  // extern "C"
+
+namespace platform {
 
 TWebForm::TWebForm(TForm& form, const TFormProps& props)
     : Form(form),
@@ -59,16 +122,26 @@ void TWebForm::Close(bool endsLoop) {
 
 std::string TWebForm::Caption() const { return Title; }
 
-// The page walks the tab order through HandleKey and stacks the labels by their style, so
-// only the surface is left: as large as its controls' extent.
-// What the page tells screen readers of its results is the page's own: nothing goes from here.
-void TWebForm::Announce(std::string_view) {}
+int TWebForm::PopupMenu(std::span<const std::string> items) { return page::ShowMenu(items); }
+void TWebForm::Announce(std::string_view text) { page::Announce(text); }
 
-void TWebForm::Arrange(std::span<TNativeControl* const>, std::span<TNativeControl* const>) {
-    page::ArrangeForm(Id);
+// The page walks the tab order through HandleKey and stacks the labels by their style, so
+// only the surface is left: as large as its controls' extent. The page is told the order
+// only to know where Tab leaves it.
+void TWebForm::Arrange(std::span<TNativeControl* const> tabOrder,
+                       std::span<TNativeControl* const>) {
+    std::vector<int> ids;
+    ids.reserve(tabOrder.size());
+    for (const TNativeControl* control : tabOrder) {
+        ids.push_back(static_cast<const TWebControl*>(control)->Id);
+    }
+    page::ArrangeForm(Id, ids);
 }
 
-TWebApplication::TWebApplication() { WebApplication = this; }
+TWebApplication::TWebApplication() {
+    WebApplication = this;
+    page::DefineKeys();
+}
 
 TWebApplication::~TWebApplication() { WebApplication = nullptr; }
 

@@ -22,6 +22,8 @@ public:
     void Focus(bool forward) override;
     std::string Text() const override;
     void SetText(std::string_view text) override;
+    int TextWidth(std::string_view text) const override;
+    void SetWidth(int width) override;
     void SetHint(std::string_view hint) override;
     void SetAccessibleDescription(std::string_view description) override;
     void NameByCaption(TNativeControl& control) override;
@@ -41,6 +43,7 @@ public:
     std::string Caption() const override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    int PopupMenu(std::span<const std::string> items) override;
     void Announce(std::string_view text) override;
 
     TForm& Form;

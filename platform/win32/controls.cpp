@@ -26,77 +26,94 @@ constexpr std::array<TWindowClass, 4> kClasses{{
     {L"Button", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
 }};
 
-// A label too narrow for its caption shows the whole of it as its tooltip.
-void RefreshTooltip(TWin32Form& form, TWin32Control& control) {
-    std::wstring tip = control.Hint;
-    if (tip.empty() && control.Kind == TControlKind::Label) {
-        const std::wstring caption = WindowText(control.Handle);
-        RECT box{};
-        GetClientRect(control.Handle, &box);
-        if (TextSize(control.Handle, FontFor(form, control.Font), caption, 0).cx > box.right) {
-            tip = caption;
-        }
-    }
-    SetTooltip(form, control, tip);
-}
-
 TWin32Form& FormOf(const TWin32Control& control) { return NativeOf(control.Control.Owner()); }
 
 }  // namespace
 
-void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text) {
-    if (form.Tooltips == nullptr && !text.empty()) {
-        form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
-                                        nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
+namespace {
+
+TTTOOLINFOW ToolOf(const TWin32Form& form, TWin32Control& control) {
+    auto tool = Sized<TTTOOLINFOW>();
+    // The controls' own procedure relays the mouse to the tooltip: comctl32's subclassing
+    // would put its property lookup back on every message the control gets.
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = form.Window;
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
+    tool.lpszText = control.Tooltip.data();
+    return tool;
+}
+
+// The tooltip window with a tool for each control that has a tip.
+void MakeTooltips(TWin32Form& form) {
+    form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
     if (form.Tooltips == nullptr) {
         return;
     }
-    auto tool = Sized<TTTOOLINFOW>();
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = form.Window;
-    tool.uId = reinterpret_cast<UINT_PTR>(control.Handle);
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    for (const auto& control : form.Form.Controls()) {
+        TWin32Control& native = NativeOf(*control);
+        if (!native.Tooltip.empty()) {
+            TTTOOLINFOW tool = ToolOf(form, native);
+            SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+}
+
+}  // namespace
+
+// The tooltip window is made when the pointer first comes onto a control with a tip, not
+// at the start, which it would slow by a top-level window.
+void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text) {
+    const bool had = !control.Tooltip.empty();
+    control.Tooltip = text;
+    if (form.Tooltips == nullptr) {
+        return;
+    }
+    TTTOOLINFOW tool = ToolOf(form, control);
     const auto tooltip = reinterpret_cast<LPARAM>(&tool);
     if (text.empty()) {
-        if (control.HasTooltip) {
+        if (had) {
             SendMessageW(form.Tooltips, TTM_DELTOOLW, 0, tooltip);
         }
-    } else if (control.HasTooltip) {
+    } else if (had) {
         SendMessageW(form.Tooltips, TTM_UPDATETIPTEXTW, 0, tooltip);
     } else {
         SendMessageW(form.Tooltips, TTM_ADDTOOLW, 0, tooltip);
     }
-    control.HasTooltip = !text.empty();
+}
+
+void RelayToTooltip(const TWin32Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (control.Tooltip.empty() || message < WM_MOUSEFIRST || message > WM_MOUSELAST) {
+        return;
+    }
+    TWin32Form& form = FormOf(control);
+    if (form.Tooltips == nullptr) {
+        MakeTooltips(form);
+    }
+    const DWORD position = GetMessagePos();
+    MSG relayed{control.Handle,
+                message,
+                wParam,
+                lParam,
+                static_cast<DWORD>(GetMessageTime()),
+                {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))}};
+    SendMessageW(form.Tooltips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 TWin32Control::TWin32Control(TControl& control, TControlKind kind, const TControlProps& props,
                              TFont font)
-    : Control(control),
-      Kind(kind),
-      Designed(props.Bounds),
-      Font(font),
-      AutoSize(props.AutoSize),
-      MaxLength(props.MaxLength) {}
+    : Control(control), Kind(kind), Designed(props.Bounds), Font(font), Width(props.Bounds.Width) {}
 
 void PlaceControl(TWin32Form& form, TWin32Control& control) {
     const HFONT font = FontFor(form, control.Font);
     SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    int width = Scaled(control.Designed.Width, form.Dpi);
-    if (control.AutoSize) {
-        width = std::max(
-            width,
-            static_cast<int>(TextSize(control.Handle, font, WindowText(control.Handle), 0).cx));
-    }
     SetWindowPos(control.Handle, nullptr, Scaled(control.Designed.Left, form.Dpi) - form.Scroll.x,
-                 Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y, width,
-                 Scaled(control.Designed.Height, form.Dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+                 Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y,
+                 Scaled(control.Width, form.Dpi), Scaled(control.Designed.Height, form.Dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(control.Handle, nullptr, TRUE);
-    if (control.Kind == TControlKind::Label) {
-        RefreshTooltip(form, control);
-    }
 }
 
 bool TWin32Control::Visible() const {
@@ -120,15 +137,22 @@ void TWin32Control::SetText(std::string_view text) {
         AcceptedText = wide;
     }
     SetWindowTextW(Handle, wide.c_str());
-    if (Kind == TControlKind::Label) {
-        RefreshTooltip(FormOf(*this), *this);
-    }
 }
 
-void TWin32Control::SetHint(std::string_view hint) {
-    Hint = Wide(hint);
-    RefreshTooltip(FormOf(*this), *this);
+// Measured at the form's DPI, in logical pixels rounded up.
+int TWin32Control::TextWidth(std::string_view text) const {
+    TWin32Form& form = FormOf(*this);
+    const LONG drawn = TextSize(Handle, FontFor(form, Font), Wide(text), 0).cx;
+    const auto dpi = static_cast<LONG>(form.Dpi);
+    return static_cast<int>((drawn * USER_DEFAULT_SCREEN_DPI + dpi - 1) / dpi);
 }
+
+void TWin32Control::SetWidth(int width) {
+    Width = width;
+    PlaceControl(FormOf(*this), *this);
+}
+
+void TWin32Control::SetHint(std::string_view hint) { SetTooltip(FormOf(*this), *this, Wide(hint)); }
 
 void TWin32Control::SetAccessibleDescription(std::string_view description) {
     platform::SetAccessibleDescription(Handle, Wide(description));

@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -52,6 +54,7 @@ void ApplyDpi(TWin32Form& native, UINT dpi, const RECT* outer) {
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
     PlaceControls(native);
+    TextMetricsChanged(native.Form);
     for (const auto& [font, handle] : old) {
         DeleteObject(handle);
     }
@@ -83,6 +86,20 @@ LRESULT ColourStatic(HDC dc) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
+// Over a control or the surface; from the keyboard (no position), at the focused control.
+bool ContextMenu(TWin32Form& form, HWND window, LPARAM position) {
+    TWin32Control* control = NativeOfHandle(window);
+    POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    if (at.x == -1 && at.y == -1) {
+        RECT box{};
+        const HWND focus = GetFocus();
+        GetWindowRect(focus != nullptr && IsChild(form.Window, focus) ? focus : form.Window, &box);
+        at = {box.left, box.bottom};
+    }
+    form.MenuPosition = at;
+    return HandleContextMenu(form.Form, control != nullptr ? &control->Control : nullptr);
+}
+
 LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = form.Window;
     switch (message) {
@@ -111,8 +128,13 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_TAB) {
-                HandleKey(form.Form, nullptr,
-                          GetKeyState(VK_SHIFT) < 0 ? TKey::ShiftTab : TKey::Tab);
+                if (HandleKey(form.Form, nullptr, {TKey::Tab, HeldModifiers()})) {
+                    return 0;
+                }
+            }
+            break;
+        case WM_CONTEXTMENU:
+            if (ContextMenu(form, reinterpret_cast<HWND>(wParam), lParam)) {
                 return 0;
             }
             break;
@@ -124,7 +146,9 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
             Scroll(form, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
             return 0;
         case WM_MOUSEWHEEL:
-            ScrollByWheel(form, GET_WHEEL_DELTA_WPARAM(wParam));
+        case WM_MOUSEHWHEEL:
+            ScrollByWheel(form, message == WM_MOUSEHWHEEL ? SB_HORZ : SB_VERT,
+                          GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
         case WM_DPICHANGED:
             ApplyDpi(form, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
@@ -207,16 +231,23 @@ void RegisterFormClass() {
     static_cast<void>(registered);
 }
 
-// The show command the program was started with: maximised, minimised without
-// activation, or normal for anything else.
+// The show command the program was started with where it asks for a minimised or maximised
+// window (a minimised one activated or not, as it says); any other shows it normally.
 int StartupShowCommand() {
     auto startup = Sized<STARTUPINFOW, &STARTUPINFOW::cb>();
     GetStartupInfoW(&startup);
-    if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0 &&
-        (startup.wShowWindow == SW_SHOWMAXIMIZED || startup.wShowWindow == SW_SHOWMINNOACTIVE)) {
-        return startup.wShowWindow;
+    if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0) {
+        return SW_SHOWNORMAL;
     }
-    return SW_SHOWNORMAL;
+    switch (startup.wShowWindow) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_SHOWMAXIMIZED:
+            return startup.wShowWindow;
+        default:
+            return SW_SHOWNORMAL;
+    }
 }
 
 }  // namespace
@@ -277,6 +308,21 @@ void TWin32Form::Arrange(std::span<TNativeControl* const>,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     UpdateScrollBars(*this);
+}
+
+int TWin32Form::PopupMenu(std::span<const std::string> items) {
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) {
+        return -1;
+    }
+    UINT_PTR id = 0;
+    for (const std::string& item : items) {
+        AppendMenuW(menu, MF_STRING, ++id, Wide(item).c_str());
+    }
+    const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                       MenuPosition.x, MenuPosition.y, 0, Window, nullptr);
+    DestroyMenu(menu);
+    return static_cast<int>(chosen) - 1;
 }
 
 // A static text of no size on the surface, which nothing draws and Tab passes over.

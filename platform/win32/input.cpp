@@ -16,29 +16,43 @@ LRESULT CallClassProc(const TWin32Control& control, UINT message, WPARAM wParam,
     return CallWindowProcW(control.ClassProc, control.Handle, message, wParam, lParam);
 }
 
-// How many characters may still go in, the selection being replaced.
-int RoomIn(const TWin32Control& edit) {
-    const std::wstring text = WindowText(edit.Handle);
+struct TSelection {
+    std::size_t Start;
+    std::size_t End;
+};
+
+TSelection SelectionIn(HWND edit, std::size_t length) {
     DWORD start = 0;
     DWORD end = 0;
-    SendMessageW(edit.Handle, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    const std::wstring_view whole(text);
-    const std::size_t from = std::min<std::size_t>(start, whole.size());
-    const std::size_t to = std::clamp<std::size_t>(end, from, whole.size());
-    return edit.MaxLength - CharacterCount(whole.substr(0, from)) -
-           CharacterCount(whole.substr(to));
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::size_t from = std::min<std::size_t>(start, length);
+    return {from, std::clamp<std::size_t>(end, from, length)};
 }
 
-// The first `count` characters of a text, never half of a surrogate pair.
-std::wstring_view FirstCharacters(std::wstring_view text, int count) {
-    std::size_t end = 0;
-    for (int taken = 0; taken < count && end < text.size(); ++taken) {
-        const bool pair = IS_HIGH_SURROGATE(text[end]) && end + 1 < text.size() &&
-                          IS_LOW_SURROGATE(text[end + 1]);
-        end += pair ? 2 : 1;
+// The layer's rule over a change of the entry's text: `after`, what went in ending at `caret`.
+TEntryFit Fitted(const TWin32Control& edit, std::wstring_view before, std::wstring_view after,
+                 std::size_t caret, std::size_t from = std::wstring_view::npos) {
+    const std::string beforeText = Utf8(before);
+    const std::string afterText = Utf8(after);
+    const std::size_t fromByte =
+        from <= caret ? Utf8(after.substr(0, from)).size() : std::string_view::npos;
+    return FitEntryChange(static_cast<const TEdit&>(edit.Control),
+                          {beforeText, afterText, Utf8(after.substr(0, caret)).size(), fromByte});
+}
+
+// What of `inserted` may replace the selection; a beep when the limit leaves out any of it.
+std::wstring Admitted(const TWin32Control& edit, std::wstring_view inserted) {
+    const std::wstring text = WindowText(edit.Handle);
+    const TSelection selection = SelectionIn(edit.Handle, text.size());
+    const std::wstring_view whole(text);
+    std::wstring after(whole.substr(0, selection.Start));
+    after.append(inserted).append(whole.substr(selection.End));
+    const TEntryFit fit =
+        Fitted(edit, text, after, selection.Start + inserted.size(), selection.Start);
+    if (fit.Cut) {
+        MessageBeep(MB_OK);
     }
-    return text.substr(0, end);
+    return Wide(std::string_view(fit.Text).substr(fit.From, fit.Caret - fit.From));
 }
 
 void ReplaceSelection(HWND edit, std::wstring_view text) {
@@ -70,28 +84,40 @@ public:
         return text;
     }
 
+    void SetText(std::wstring_view text) const {
+        if (!open_ || EmptyClipboard() == FALSE) {
+            return;
+        }
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        auto* locked = data != nullptr ? static_cast<wchar_t*>(GlobalLock(data)) : nullptr;
+        if (locked == nullptr) {
+            GlobalFree(data);
+            return;
+        }
+        std::copy(text.begin(), text.end(), locked);
+        locked[text.size()] = L'\0';
+        GlobalUnlock(data);
+        if (SetClipboardData(CF_UNICODETEXT, data) == nullptr) {
+            GlobalFree(data);
+        }
+    }
+
 private:
     bool open_;
 };
 
-// A single-line entry takes the first line of what is pasted, cut to the room left.
-LRESULT PasteWithinLimit(const TWin32Control& edit) {
-    std::wstring text = TClipboard(edit.Handle).Text();
-    text.resize(std::min(text.size(), text.find_first_of(L"\r\n")));
-    const std::wstring_view fitting = FirstCharacters(text, std::max(RoomIn(edit), 0));
-    if (fitting.size() < text.size()) {
-        MessageBeep(MB_OK);
-    }
-    if (!fitting.empty()) {
-        ReplaceSelection(edit.Handle, fitting);
+LRESULT Paste(const TWin32Control& edit) {
+    const std::wstring admitted = Admitted(edit, TClipboard(edit.Handle).Text());
+    if (!admitted.empty()) {
+        ReplaceSelection(edit.Handle, admitted);
     }
     return 0;
 }
 
-// A character beyond the limit is refused whole: the first half of a surrogate pair waits
-// for the second, and the pair goes in together or not at all.
+// A character the limit leaves out is refused whole: the first half of a surrogate pair
+// waits for the second, and the pair goes in together or not at all.
 std::optional<LRESULT> TypedCharacter(TWin32Control& edit, wchar_t typed) {
-    if (edit.MaxLength == 0 || typed < L' ' || typed == 0x7F) {
+    if (typed < L' ' || typed == 0x7F) {
         edit.PendingHighSurrogate = 0;
         return std::nullopt;
     }
@@ -104,37 +130,35 @@ std::optional<LRESULT> TypedCharacter(TWin32Control& edit, wchar_t typed) {
     if (IS_LOW_SURROGATE(typed) && high == 0) {
         return 0;
     }
-    if (RoomIn(edit) < 1) {
-        MessageBeep(MB_OK);
+    const wchar_t pair[] = {high, typed};
+    const std::wstring_view character =
+        IS_LOW_SURROGATE(typed) ? std::wstring_view(pair, 2) : std::wstring_view(&typed, 1);
+    if (Admitted(edit, character).empty()) {
         return 0;
     }
     if (IS_LOW_SURROGATE(typed)) {
-        const wchar_t pair[] = {high, typed};
-        ReplaceSelection(edit.Handle, std::wstring_view(pair, 2));
+        ReplaceSelection(edit.Handle, character);
         return 0;
     }
     return std::nullopt;
 }
 
-// The form's key for a key press, where its modifiers leave it one.
 std::optional<TKey> FormKeyOf(WPARAM key) {
-    const bool plain = !Held(VK_CONTROL) && !Held(VK_MENU) && !Held(VK_SHIFT);
     switch (key) {
         case VK_TAB:
-            if (Held(VK_CONTROL) || Held(VK_MENU)) {
-                return std::nullopt;
-            }
-            return Held(VK_SHIFT) ? TKey::ShiftTab : TKey::Tab;
+            return TKey::Tab;
         case VK_LEFT:
-            return plain ? std::optional(TKey::Left) : std::nullopt;
+            return TKey::Left;
         case VK_UP:
-            return plain ? std::optional(TKey::Up) : std::nullopt;
+            return TKey::Up;
         case VK_RIGHT:
-            return plain ? std::optional(TKey::Right) : std::nullopt;
+            return TKey::Right;
         case VK_DOWN:
-            return plain ? std::optional(TKey::Down) : std::nullopt;
+            return TKey::Down;
         case VK_RETURN:
             return TKey::Enter;
+        case 'C':
+            return TKey::C;
         default:
             return std::nullopt;
     }
@@ -143,20 +167,17 @@ std::optional<TKey> FormKeyOf(WPARAM key) {
 std::optional<LRESULT> KeyDown(TWin32Control& native, WPARAM key) {
     TControl& control = native.Control;
     if (const std::optional<TKey> formKey = FormKeyOf(key)) {
-        return HandleKey(control.Owner(), &control, *formKey) ? std::optional<LRESULT>(0)
-                                                              : std::nullopt;
+        return HandleKey(control.Owner(), &control, {*formKey, HeldModifiers()})
+                   ? std::optional<LRESULT>(0)
+                   : std::nullopt;
     }
-    switch (key) {
-        case VK_INSERT:
-            // Shift+Insert pastes inside the edit without a WM_PASTE of its own.
-            if (native.Kind == TControlKind::Edit && Held(VK_SHIFT) && !Held(VK_CONTROL)) {
-                SendMessageW(native.Handle, WM_PASTE, 0, 0);
-                return 0;
-            }
-            return std::nullopt;
-        default:
-            return std::nullopt;
+    // Shift+Insert pastes inside the edit without a WM_PASTE of its own.
+    if (key == VK_INSERT && native.Kind == TControlKind::Edit && Held(VK_SHIFT) &&
+        !Held(VK_CONTROL)) {
+        SendMessageW(native.Handle, WM_PASTE, 0, 0);
+        return 0;
     }
+    return std::nullopt;
 }
 
 std::optional<LRESULT> Character(TWin32Control& native, wchar_t typed) {
@@ -176,8 +197,7 @@ std::optional<LRESULT> EntryMessage(TWin32Control& edit, UINT message, WPARAM wP
                                     LPARAM lParam) {
     switch (message) {
         case WM_PASTE:
-            return edit.MaxLength > 0 ? std::optional<LRESULT>(PasteWithinLimit(edit))
-                                      : std::nullopt;
+            return Paste(edit);
         case WM_LBUTTONDOWN: {
             edit.FocusedByMouse = true;
             const LRESULT result = CallClassProc(edit, message, wParam, lParam);
@@ -193,6 +213,7 @@ std::optional<LRESULT> EntryMessage(TWin32Control& edit, UINT message, WPARAM wP
             return result;
         }
         case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
             // A one-line entry has nothing to scroll; the window under it scrolls, as over
             // any other control.
             return SendMessageW(GetParent(edit.Handle), message, wParam, lParam);
@@ -268,6 +289,7 @@ std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARA
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return Guarded(0, [&] {
         auto& native = *reinterpret_cast<TWin32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        RelayToTooltip(native, message, wParam, lParam);
         const std::optional<LRESULT> handled = ControlMessage(native, message, wParam, lParam);
         return handled ? *handled : CallClassProc(native, message, wParam, lParam);
     });
@@ -276,32 +298,52 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 // The edit inserts some text itself, past its procedure: an input method's result, the
-// Unicode control characters of its menu, the DEL of Ctrl+Backspace. Such a change is undone
-// whole when it takes the entry beyond the limit, or beyond a longer text the program set,
-// and what it replaced is selected again.
+// Unicode control characters of its menu, the DEL of Ctrl+Backspace. Such a change is held
+// to the layer's rule afterwards, the caret after what it kept.
 void KeepWithinLimit(TWin32Control& edit) {
-    if (edit.MaxLength == 0) {
+    const std::wstring text = WindowText(edit.Handle);
+    if (text == edit.AcceptedText) {
         return;
     }
-    std::wstring text = WindowText(edit.Handle);
-    const std::wstring& accepted = edit.AcceptedText;
-    if (text == accepted ||
-        CharacterCount(text) <= std::max(edit.MaxLength, CharacterCount(accepted))) {
-        edit.AcceptedText = std::move(text);
-        return;
+    const TEntryFit fit =
+        Fitted(edit, edit.AcceptedText, text, SelectionIn(edit.Handle, text.size()).End);
+    edit.AcceptedText = Wide(fit.Text);
+    if (edit.AcceptedText != text) {
+        MessageBeep(MB_OK);
+        SetWindowTextW(edit.Handle, edit.AcceptedText.c_str());
+        const auto caret = Wide(std::string_view(fit.Text).substr(0, fit.Caret)).size();
+        SendMessageW(edit.Handle, EM_SETSEL, caret, caret);
     }
-    // The replaced part lies between what the two texts share at their start and end.
-    const std::size_t start =
-        static_cast<std::size_t>(std::ranges::mismatch(text, accepted).in2 - accepted.begin());
-    const std::size_t shared = std::min(accepted.size(), text.size()) - start;
-    const std::size_t end =
-        accepted.size() -
-        static_cast<std::size_t>(
-            std::mismatch(text.rbegin(), text.rbegin() + shared, accepted.rbegin()).second -
-            accepted.rbegin());
-    MessageBeep(MB_OK);
-    SetWindowTextW(edit.Handle, accepted.c_str());
-    SendMessageW(edit.Handle, EM_SETSEL, start, end);
+}
+
+TShiftState HeldModifiers() {
+    TShiftState shift = TShiftState::None;
+    if (Held(VK_SHIFT)) {
+        shift = shift | TShiftState::Shift;
+    }
+    if (Held(VK_CONTROL)) {
+        shift = shift | TShiftState::Control;
+    }
+    if (Held(VK_MENU)) {
+        shift = shift | TShiftState::Alt;
+    }
+    if (Held(VK_LWIN) || Held(VK_RWIN)) {
+        shift = shift | TShiftState::Meta;
+    }
+    return shift;
+}
+
+// Lines end in CR LF on the Windows clipboard.
+void SetClipboardText(std::string_view text) {
+    std::wstring lines;
+    for (const wchar_t unit : Wide(text)) {
+        if (unit == L'\n') {
+            lines += L'\r';
+        }
+        lines += unit;
+    }
+    const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    TClipboard(main != nullptr ? HandleOf(*main) : nullptr).SetText(lines);
 }
 
 void InstallControlProc(TWin32Control& control) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     void Focus(bool forward) override;
     std::string Text() const override;
     void SetText(std::string_view text) override;
+    int TextWidth(std::string_view text) const override;
+    void SetWidth(int width) override;
     void SetHint(std::string_view hint) override;
     void SetAccessibleDescription(std::string_view description) override;
     void NameByCaption(TNativeControl& control) override;
@@ -36,15 +39,14 @@ public:
     /// Where the form definition puts the control, in logical pixels (96 per inch).
     const TBounds Designed;
     const TFont Font;
-    const bool AutoSize;
-    const int MaxLength;  ///< in characters (code points); 0 for none
+    /// The width in logical pixels, as designed or as the layer set it.
+    int Width;
     HWND Handle = nullptr;
     /// The class's own window procedure, which the layer's procedure passes messages on to.
     WNDPROC ClassProc = nullptr;
 
-    /// The tooltip as set by SetHint.
-    std::wstring Hint;
-    bool HasTooltip = false;
+    /// The tooltip shown, as the layer set it; empty for none.
+    std::wstring Tooltip;
 
     /// Typing state of an entry: the first half of a character typed as a surrogate pair,
     /// and whether the focus is coming from a mouse click.
@@ -65,23 +67,27 @@ public:
     std::string Caption() const override;
     void Arrange(std::span<TNativeControl* const> tabOrder,
                  std::span<TNativeControl* const> beneath) override;
+    int PopupMenu(std::span<const std::string> items) override;
     void Announce(std::string_view text) override;
 
     TForm& Form;
     HWND Window = nullptr;
     /// The live region that announcements go through, made at the first.
     HWND Announcer = nullptr;
-    /// The tooltip window of the form's controls, made when the first tooltip is set.
+    /// The tooltip window of the form's controls, made when the pointer first comes onto a
+    /// control that has a tooltip.
     HWND Tooltips = nullptr;
     UINT Dpi = USER_DEFAULT_SCREEN_DPI;
     /// The client size as designed at 96 dpi: the outer size less the frame at 96 dpi.
     SIZE DesignedClient{};
     /// How far the surface is scrolled, in device pixels.
     POINT Scroll{};
-    /// What the wheel has turned beyond whole pixels, in pixels times WHEEL_DELTA: wheels and
-    /// touchpads send turns smaller than a notch.
-    int WheelRemainder = 0;
+    /// What the wheels have turned beyond whole pixels, sideways and up or down, in pixels
+    /// times WHEEL_DELTA: wheels and touchpads send turns smaller than a notch.
+    POINT WheelRemainder{};
     bool UpdatingScrollBars = false;
+    /// Where, on the screen, the last request for the context menu was made.
+    POINT MenuPosition{};
     /// The control to give the focus back to when the window is activated again.
     HWND FocusToRestore = nullptr;
     bool RestoringFocus = false;
@@ -115,5 +121,11 @@ inline HWND HandleOf(const TControl& control) { return NativeOf(control).Handle;
 inline HWND HandleOf(const TForm& form) { return NativeOf(form).Window; }
 /// The layer's control behind a child window of a form, or null for any other window.
 TWin32Control* NativeOfHandle(HWND window);
+
+/// UTF-8 to UTF-16 and back, for every text that crosses the Windows API.
+std::wstring Wide(std::string_view text);
+std::string Utf8(std::wstring_view text);
+/// A window's text or caption.
+std::wstring WindowText(HWND window);
 
 }  // namespace platform

@@ -39,7 +39,15 @@ LONG SetScrollBar(HWND window, int bar, LONG extent, LONG page, LONG position) {
     return info.nPos;
 }
 
+// The controls move with the surface at once, their pixels with them: placing each again
+// would set its font and paint it anew.
+void MoveSurface(const TWin32Form& native, POINT before) {
+    ScrollWindowEx(native.Window, before.x - native.Scroll.x, before.y - native.Scroll.y, nullptr,
+                   nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
 void ScrollTo(TWin32Form& native, int bar, LONG position) {
+    const POINT before = native.Scroll;
     LONG& scroll = bar == SB_HORZ ? native.Scroll.x : native.Scroll.y;
     auto info = Sized<SCROLLINFO>();
     info.fMask = SIF_POS;
@@ -48,7 +56,7 @@ void ScrollTo(TWin32Form& native, int bar, LONG position) {
     GetScrollInfo(native.Window, bar, &info);
     if (info.nPos != scroll) {
         scroll = info.nPos;
-        PlaceControls(native);
+        MoveSurface(native, before);
     }
 }
 
@@ -124,7 +132,7 @@ void UpdateScrollBars(TWin32Form& native) {
     }
     native.UpdatingScrollBars = false;
     if (before.x != native.Scroll.x || before.y != native.Scroll.y) {
-        PlaceControls(native);
+        MoveSurface(native, before);
     }
 }
 
@@ -132,23 +140,26 @@ void Scroll(TWin32Form& form, int bar, WORD request) {
     ScrollTo(form, bar, ScrollTarget(form.Window, bar, request));
 }
 
-// A notch scrolls the user's number of lines, or a page; a part of a notch scrolls that part,
-// and what is left below a pixel waits for the next turn.
-void ScrollByWheel(TWin32Form& form, int delta) {
+// A notch scrolls the user's number of lines (characters sideways), or a page; a part of a
+// notch scrolls that part, and what is left below a pixel waits for the next turn. The wheel
+// turned away from the user scrolls up, tilted right it scrolls right.
+void ScrollByWheel(TWin32Form& form, int bar, int delta) {
     auto info = Sized<SCROLLINFO>();
     info.fMask = SIF_POS | SIF_PAGE;
-    GetScrollInfo(form.Window, SB_VERT, &info);
+    GetScrollInfo(form.Window, bar, &info);
     UINT lines = kWheelLines;
-    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    SystemParametersInfoW(bar == SB_HORZ ? SPI_GETWHEELSCROLLCHARS : SPI_GETWHEELSCROLLLINES, 0,
+                          &lines, 0);
     const int notch =
         lines == WHEEL_PAGESCROLL
             ? static_cast<int>(info.nPage)
             : static_cast<int>(std::min(lines, kMostWheelLines)) * Scaled(kWheelLine, form.Dpi);
-    form.WheelRemainder += delta * notch;
-    const int pixels = form.WheelRemainder / WHEEL_DELTA;
-    form.WheelRemainder -= pixels * WHEEL_DELTA;
+    LONG& remainder = bar == SB_HORZ ? form.WheelRemainder.x : form.WheelRemainder.y;
+    remainder += (bar == SB_HORZ ? delta : -delta) * notch;
+    const int pixels = remainder / WHEEL_DELTA;
+    remainder -= pixels * WHEEL_DELTA;
     if (pixels != 0) {
-        ScrollTo(form, SB_VERT, info.nPos - pixels);
+        ScrollTo(form, bar, info.nPos + pixels);
     }
 }
 

@@ -17,17 +17,12 @@
 
 namespace platform {
 
-/// UTF-8 to UTF-16 and back, for every text that crosses the Windows API.
-std::wstring Wide(std::string_view text);
-std::string Utf8(std::wstring_view text);
 /// Text for an API that stops at the first NUL: each NUL shows as U+2400.
 std::wstring WideForDisplay(std::string_view text);
 /// The text's box in `font` when word-wrapped at `width`, or its one line's size for 0.
 SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width);
 /// Throws the thread's last Windows error, naming the call that failed.
 [[noreturn]] void ThrowLastError(const char* what);
-/// A window's text or caption.
-std::wstring WindowText(HWND window);
 /// Characters (code points) of a UTF-16 text; a lone surrogate counts as one.
 int CharacterCount(std::wstring_view text);
 
@@ -60,12 +55,16 @@ void PlaceControls(TWin32Form& form);
 void UpdateScrollBars(TWin32Form& form);
 /// Scrolls the form so that the whole of `control`, a child of it, shows.
 void ScrollIntoView(TWin32Form& form, HWND control);
-/// A scroll bar's request (SB_LINEUP...) and the mouse wheel's turn.
+/// A scroll bar's request (SB_LINEUP...), and the turn of the mouse wheel (SB_VERT) or of
+/// the sideways wheel or tilt (SB_HORZ).
 void Scroll(TWin32Form& form, int bar, WORD request);
-void ScrollByWheel(TWin32Form& form, int delta);
+void ScrollByWheel(TWin32Form& form, int bar, int delta);
 
 /// Sets, replaces or (for an empty text) removes the tooltip of a control.
 void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& text);
+/// Passes a mouse message of a control with a tooltip on to the tooltip, which watches no
+/// window itself.
+void RelayToTooltip(const TWin32Control& control, UINT message, WPARAM wParam, LPARAM lParam);
 
 /// The accessible name or description of a control, for screen readers and UI automation.
 void SetAccessibleName(HWND control, std::wstring_view name);
@@ -76,9 +75,11 @@ void AnnounceByLiveRegion(HWND region, std::wstring_view text);
 /// Removes what these set from the annotation service, as the control's window goes.
 void ClearAccessibleProperties(HWND control);
 
+/// The modifiers held now.
+TShiftState HeldModifiers();
 /// Keyboard and input handling of the form's controls, installed once per control.
 void InstallControlProc(TWin32Control& control);
-/// Undoes a change of an entry's text, by any path, that takes it beyond its limit.
+/// Holds a change of an entry's text that went past its procedure to the layer's rule.
 void KeepWithinLimit(TWin32Control& edit);
 
 }  // namespace platform

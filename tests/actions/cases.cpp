@@ -13,19 +13,6 @@ namespace actions {
 
 namespace {
 
-// A row with a dialog expects the window unchanged; one without, the results shown. Entries
-// and fractions are C|H|O|N|S; the fractions and the molar mass without their suffixes;
-// Hidden names the letters of the columns Calculate hides.
-struct TCalculateRow {
-    std::string_view Name;
-    std::string_view Separator;
-    std::string_view Entries;
-    std::string_view Dialog;
-    std::string_view MolarMass = "";
-    std::string_view Fractions = "";
-    std::string_view Hidden = "";
-};
-
 constexpr std::string_view kInvalidOp = "Invalid floating point operation.";
 
 constexpr TCalculateRow kCalculateRows[] = {
@@ -70,6 +57,12 @@ constexpr TCalculateRow kCalculateRows[] = {
     {"Arabic separator shown as it is", ",", "1٫5|0|0|0|0",
      "'1٫5' is not a valid floating point value."},
 };
+
+}  // namespace
+
+std::span<const TCalculateRow> CalculateRows() { return kCalculateRows; }
+
+namespace {
 
 // As a user would: only entries that differ are touched, an empty one is cleared.
 void SetEntry(TActionDriver& driver, TReport& report, std::string_view entry,
@@ -172,6 +165,20 @@ void CheckExitCloses(TActionDriver& driver, TReport& report, const TCalculateRow
     }
 }
 
+// A result too wide for its label shows whole in the label's tooltip, and only while it is
+// cut: a label that fits, and a blank one after Reset, have none.
+void CheckCutResultInTooltip(TActionDriver& driver, TReport& report) {
+    for (const std::string_view entry : kEntries) {
+        SetEntry(driver, report, entry, "9999");
+    }
+    report.ExpectNoDialog(Press(driver, report, kCalculate));
+    report.Expect("Label1", driver.Text(kMolarMass), "750825 гр/моль");
+    report.Expect("Label1's tooltip", driver.Hint(kMolarMass), "750825 гр/моль");
+    report.Expect("Label2's tooltip", driver.Hint(kFractions[0]), "");
+    report.ExpectNoDialog(Press(driver, report, kReset));
+    report.Expect("Label1's tooltip after Reset", driver.Hint(kMolarMass), "");
+}
+
 using TCheck = void (*)(TActionDriver&, TReport&, const TCalculateRow&);
 
 TActionTest MakeRowTest(std::string name, TCheck check, const TCalculateRow& row) {
@@ -197,6 +204,11 @@ std::vector<TActionTest> MakeActionTests() {
         *std::find_if(std::begin(kCalculateRows), std::end(kCalculateRows),
                       [](const TCalculateRow& row) { return row.Name == "glucose"; });
     tests.push_back(MakeRowTest("exit closes the window", CheckExitCloses, glucose));
+    tests.push_back(MakeTest("calculate: a cut result shows whole in its tooltip",
+                             CheckCutResultInTooltip));
+    for (TActionTest& test : CopyTests()) {
+        tests.push_back(std::move(test));
+    }
     return tests;
 }
 

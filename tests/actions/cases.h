@@ -2,13 +2,15 @@
 
 // The window's behaviour as a user meets it, one named test per row of the tables in this
 // folder. ActionTests: what Calculate shows or refuses, that zeroing the visible entries
-// brings the notice, what Reset restores and that Exit closes the window. InputTests: where
+// brings the notice, what Reset restores, that Exit closes the window and how the results
+// are copied. InputTests: where
 // the keys and the mouse put the focus, what Enter and Space press, what an entry takes, the
 // notice's keys, and the change of the regional settings. Each platform's test runs every one
 // on a fresh window through its driver and reports the failure texts; each text begins with
 // the test's name.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,23 @@ struct TActionTest {
     std::string_view SkippedOn = {};
     std::string_view Why = {};
 };
+
+/// One Calculate from the entries: a row with a dialog expects the window unchanged, one
+/// without, the results shown. Entries and fractions are C|H|O|N|S; the fractions and the
+/// molar mass without their suffixes; Hidden names the letters of the columns Calculate
+/// hides. The dialog is the text as the box shows it.
+struct TCalculateRow {
+    std::string_view Name;
+    std::string_view Separator;
+    std::string_view Entries;
+    std::string_view Dialog;
+    std::string_view MolarMass = "";
+    std::string_view Fractions = "";
+    std::string_view Hidden = "";
+};
+
+/// The rows of the Calculate cases, which the command line runs too.
+std::span<const TCalculateRow> CalculateRows();
 
 /// The actions behind the three buttons, in a fixed order.
 const std::vector<TActionTest>& ActionTests();

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the action cases and the model session need of a running main window, and nothing
-// more. Each platform's window fixture implements it with that platform's real input: key
-// and mouse events, the clipboard, the regional settings and their change notice. The cases
-// in this folder are written once against it and run on every platform.
+// more. Each platform's window fixture implements it with that platform's real input (key
+// and mouse events, the clipboard, the regional settings and their change notice), and the
+// in-memory platform of tests/headless/ with its own. The cases in this folder are written
+// once against it and run on every platform.
 //
 // Controls are named as the form names them ("Edit1", "Label3", "Button2"). Texts are UTF-8.
 // The driver never fails a test itself: whatever goes wrong beside the step it was asked to
@@ -31,11 +32,13 @@ enum class TKey {
     Down,
     Home,
     End,
-    Delete
+    Delete,
+    /// The letter C, for Ctrl+C.
+    C
 };
 
 /// Held while a key is pressed.
-enum class TModifier { None, Shift, Control };
+enum class TModifier { None, Shift, Control, Alt };
 
 /// How a modal dialog that an action opens is closed once it has been read.
 enum class TDialogClose { FirstButton, EnterKey, EscapeKey };
@@ -58,12 +61,14 @@ class TActionDriver {
 public:
     virtual ~TActionDriver() = default;
 
-    /// "qt" or "win32": what a case that must differ between the platforms names.
+    /// "headless", "qt", "win32" or "web": what a case that must differ between the platforms
+    /// names.
     virtual std::string_view Platform() const = 0;
 
     /// Makes `separator` the decimal separator of the user's regional settings, as a user's
     /// change in the control panel would, without the system's notice of the change yet. The
-    /// cases use ",", "." and "٫" (U+066B); on "win32" also others.
+    /// cases use ",", "." and "٫" (U+066B); on every platform but "qt", which reads only the
+    /// separators of locales, also "" and ",,".
     virtual void SetSeparator(std::string_view separator) = 0;
     /// Sends the system's notice that the regional settings changed.
     virtual void AnnounceRegionalChange() = 0;
@@ -86,8 +91,25 @@ public:
     /// Puts `text` on the clipboard and pastes it with the keyboard (Ctrl+V).
     virtual void Paste(std::string_view text) = 0;
 
+    /// The clipboard's plain text, its lines ending in "\n" whatever the system's own line
+    /// end; "" when it holds none.
+    virtual std::string ClipboardText() = 0;
+
+    /// Asks for the context menu with the mouse's right button over the middle of the named
+    /// control, or over the form's surface clear of every control for "". Returns the
+    /// captions of the menu that opens, without accelerators or shortcuts (nullopt when none
+    /// opens that the driver can see), and then chooses the item captioned `choose`, or
+    /// closes the menu with Esc when that is empty. Returns once the menu and what its item
+    /// does are over.
+    virtual std::optional<std::vector<std::string>> ContextMenu(std::string_view control,
+                                                                std::string_view choose = {}) = 0;
+
     /// Gives the named control the keyboard focus, as the program's own code does.
     virtual void Focus(std::string_view control) = 0;
+
+    /// Takes the keyboard focus from the form's controls, the window keeping the keys itself,
+    /// as a click beside the controls does in a browser.
+    virtual void Unfocus() = 0;
 
     /// The name of the control with the keyboard focus; "" when none of the form's has it.
     virtual std::string Focused() = 0;

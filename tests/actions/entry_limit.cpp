@@ -1,5 +1,6 @@
 // An entry takes at most four characters, typed or pasted: a character is a code point, so a
-// surrogate pair in UTF-16 is one, and it goes in whole or not at all.
+// surrogate pair in UTF-16 is one, and it goes in whole or not at all. A paste of several
+// lines keeps the first, as a one-line edit does.
 
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ constexpr TLimitRow kLimitRows[] = {
     {"pasted pair kept whole", "", PasteOver, "a😀bcd", "a😀bc"},
     {"pasted pair at the cut", "abc", PasteAtEnd, "😀😀", "abc😀"},
     {"pasted after a pair", "😀", PasteAtEnd, "1234", "😀123"},
+    {"two lines pasted", "", PasteAtEnd, "1\n2\n", "1"},
+    {"lines pasted over the zero", "0", PasteOver, "12\r\n34", "12"},
+    {"lines pasted into two", "5", PasteAtEnd, "6\r7", "56"},
+    {"long first line pasted", "", PasteAtEnd, "123456\n7", "1234"},
+    {"paste beginning with a line break", "12", PasteAtEnd, "\n34", "12"},
 };
 
 void CheckLimit(TActionDriver& driver, TReport& report, const TLimitRow& row) {

@@ -37,8 +37,24 @@ std::string_view KeyName(TKey key) {
             return "End";
         case TKey::Delete:
             return "Delete";
+        case TKey::C:
+            return "C";
     }
     return "?";
+}
+
+std::string PressName(TKey key, TModifier modifier) {
+    switch (modifier) {
+        case TModifier::None:
+            break;
+        case TModifier::Shift:
+            return "Shift+" + std::string(KeyName(key));
+        case TModifier::Control:
+            return "Ctrl+" + std::string(KeyName(key));
+        case TModifier::Alt:
+            return "Alt+" + std::string(KeyName(key));
+    }
+    return std::string(KeyName(key));
 }
 
 void ExpectFocus(TActionDriver& driver, TReport& report, std::string_view when,
@@ -91,6 +107,42 @@ void CheckTabOrder(TActionDriver& driver, TReport& report, const TTabRow& row) {
         driver.PressKey(TKey::Tab, TModifier::Shift);
         ExpectFocus(driver, report, "after Shift+Tab", expected);
     }
+}
+
+constexpr std::string_view kFocusHandedOn =
+    "the form window hands the focus on to a control as soon as it gets it";
+
+// With no control focused, Tab starts at the first visible tab stop and Shift+Tab at the
+// last; an arrow key, which walks only from a button or a static text, moves nothing.
+struct TNoFocusRow {
+    std::string_view Name;
+    std::vector<std::string_view> Hidden;
+    TKey Key;
+    TModifier Modifier;
+    std::string_view To;
+    std::string_view SkippedOn = "win32";
+    std::string_view Why = kFocusHandedOn;
+};
+
+const std::vector<TNoFocusRow>& NoFocusRows() {
+    static const std::vector<TNoFocusRow> rows{
+        {"Tab", {}, TKey::Tab, TModifier::None, "Edit1"},
+        {"Shift+Tab", {}, TKey::Tab, TModifier::Shift, "Button3"},
+        {"Tab past a hidden first entry", {"Edit1"}, TKey::Tab, TModifier::None, "Button1"},
+        {"Shift+Tab past a hidden Reset", {"Button3"}, TKey::Tab, TModifier::Shift, "Button2"},
+        {"Right", {}, TKey::Right, TModifier::None, ""},
+    };
+    return rows;
+}
+
+void CheckFromNoFocus(TActionDriver& driver, TReport& report, const TNoFocusRow& row) {
+    for (const std::string_view control : row.Hidden) {
+        driver.SetVisible(control, false);
+    }
+    driver.Unfocus();
+    ExpectFocus(driver, report, "before the key", "");
+    report.ExpectNoDialog(driver.PressKey(row.Key, row.Modifier));
+    ExpectFocus(driver, report, "after the key", row.To);
 }
 
 // Arrow keys on a button or a static text walk every visible control in tab order.
@@ -237,6 +289,41 @@ void CheckButtonKey(TActionDriver& driver, TReport& report, const TButtonKeyRow&
     report.Expect("Label1", driver.Text(kMolarMass), row.MolarMass);
 }
 
+// With a modifier held, Enter, Tab and the arrow keys are no keys of the form's (Shift+Tab
+// aside): no button is pressed, the focus stays, nothing in the window changes.
+struct TModifiedKeyRow {
+    std::string_view Name;
+    std::string_view From;
+    TKey Key;
+    TModifier Modifier;
+};
+
+constexpr TModifiedKeyRow kModifiedKeyRows[] = {
+    {"Shift+Enter on Calculate", "Button2", TKey::Enter, TModifier::Shift},
+    {"Ctrl+Enter on Calculate", "Button2", TKey::Enter, TModifier::Control},
+    {"Alt+Enter on Calculate", "Button2", TKey::Enter, TModifier::Alt},
+    {"Ctrl+keypad Enter on Exit", "Button1", TKey::KeypadEnter, TModifier::Control},
+    {"Shift+Enter in an entry", "Edit2", TKey::Enter, TModifier::Shift},
+    {"Ctrl+Tab in an entry", "Edit1", TKey::Tab, TModifier::Control},
+    {"Ctrl+Tab on a button", "Button1", TKey::Tab, TModifier::Control},
+    {"Shift+Right on a button", "Button2", TKey::Right, TModifier::Shift},
+    {"Ctrl+Down on a button", "Button3", TKey::Down, TModifier::Control},
+    {"Alt+Down on a button", "Button1", TKey::Down, TModifier::Alt},
+    {"Ctrl+Left on a letter", "StaticText2", TKey::Left, TModifier::Control},
+    {"Shift+Up on the caption", "StaticText6", TKey::Up, TModifier::Shift},
+};
+
+void CheckModifiedKey(TActionDriver& driver, TReport& report, const TModifiedKeyRow& row) {
+    Enter(driver, "Edit1", "1", TEntryWay::TypeOver);
+    driver.Focus(row.From);
+    const TWindowView before = ViewOf(driver);
+    const std::string press = PressName(row.Key, row.Modifier);
+    report.ExpectNoDialog(driver.PressKey(row.Key, row.Modifier));
+    report.Expect("window after " + press, driver.WindowShown() ? "shown" : "closed", "shown");
+    report.ExpectView(before, "after " + press);
+    ExpectFocus(driver, report, "after " + press, row.From);
+}
+
 // The notice closes with Enter, Esc or its button; the window is as it was, and active again.
 struct TNoticeRow {
     std::string_view Name;
@@ -307,11 +394,13 @@ std::vector<TActionTest> KeyboardTests() {
     tests.push_back(MakeTest("focus: a click on a static text leaves it", CheckClickOnStaticTexts));
     AddRowTests(tests, "tab order", TabRows(), CheckTabOrder);
     AddRowTests(tests, "arrows", kArrowRows, CheckArrow);
+    AddRowTests(tests, "from no focus", NoFocusRows(), CheckFromNoFocus);
     AddRowTests(tests, "arrows in an entry", CaretRows(), CheckCaret);
     AddRowTests(tests, "keys: Enter in an entry", kEnterRows, CheckEnterInEntry);
     tests.push_back(
         MakeTest("focus: Tab scrolls the focused control into view", CheckFocusScrolledIntoView));
     AddRowTests(tests, "keys", kButtonKeyRows, CheckButtonKey);
+    AddRowTests(tests, "modified keys", kModifiedKeyRows, CheckModifiedKey);
     AddRowTests(tests, "notice", kNoticeRows, CheckNoticeClose);
     return tests;
 }

@@ -78,5 +78,7 @@ std::vector<std::string_view> Split(std::string_view text);
 std::vector<TActionTest> KeyboardTests();
 std::vector<TActionTest> EntryLimitTests();
 std::vector<TActionTest> SeparatorTests();
+/// Of ActionTests(): the results copied as text.
+std::vector<TActionTest> CopyTests();
 
 }  // namespace actions

@@ -78,6 +78,9 @@ TEST_P(CompositionValues, MatchExtendedPrecisionAndPublishedFigures) {
     const calc::TComposition actual = calc::CalcComposition(value.AtomCounts);
 
     ExpectBitExact(actual, {value.MolarMass, value.ExactFractions});
+    // The table's masses given as the parameter: the same bits.
+    ExpectBitExact(calc::CalcComposition(value.AtomCounts, kMasses),
+                   {value.MolarMass, value.ExactFractions});
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
         EXPECT_NEAR(actual.Fractions[i], value.Fractions[i], kFiveDecimals)
             << "fraction of " << calc::ElementTable[i].Symbol;
@@ -126,6 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x1.ffcfff745b81p+3, 0x1.58555e0f9d44bp+0, 0x1.54ec99f61cfa8p+4,
                     0x1.2a8592f8f15fdp+4, 0x1.55903ebae5087p+5}}),
     [](const testing::TestParamInfo<TValueCase>& info) { return std::string(info.param.Name); });
+
+// C 6 x 12.011, H 12 x 1.0080, O 6 x 15.999: 180.156 and fractions that differ from the
+// window's from the second decimal on, the same rules otherwise.
+TEST(CompositionStandardWeights, GiveFinerResultsByTheSameRules) {
+    const calc::TComposition glucose = calc::CalcComposition(kGlucose, calc::StandardAtomicWeights);
+    EXPECT_EQ(glucose.MolarMass, 180.156);
+    EXPECT_NEAR(glucose.Fractions[0], 40.00200, kFiveDecimals);
+    EXPECT_NEAR(glucose.Fractions[1], 6.71418, kFiveDecimals);
+    EXPECT_NEAR(glucose.Fractions[2], 53.28382, kFiveDecimals);
+    EXPECT_EQ(calc::CalcComposition({1, 0, 0, 0, 0}, calc::StandardAtomicWeights).Fractions,
+              (Percentages{100, 0, 0, 0, 0}));
+    EXPECT_THROW(calc::CalcComposition({0, 0, 0, 0, 0}, calc::StandardAtomicWeights),
+                 calc::EInvalidOp);
+}
 
 TEST(CompositionExactness, WholeAndAbsentElementsAreExact) {
     EXPECT_EQ(calc::CalcComposition({1, 0, 0, 0, 0}).Fractions, (Percentages{100, 0, 0, 0, 0}));
@@ -250,9 +267,12 @@ void PrintTo(const TOutcome& outcome, std::ostream* out) {
         *out << std::hexfloat << std::bit_cast<double>(bits) << " ";
 }
 
-TOutcome OutcomeOf(const Counts& counts) {
+// With the table's masses, the one-argument overload that the window calls.
+TOutcome OutcomeOf(const Counts& counts, const calc::TAtomicMasses& masses) {
     try {
-        const calc::TComposition composition = calc::CalcComposition(counts);
+        const calc::TComposition composition = masses == kMasses
+                                                   ? calc::CalcComposition(counts)
+                                                   : calc::CalcComposition(counts, masses);
         TOutcome outcome{{std::bit_cast<std::uint64_t>(composition.MolarMass)}, nullptr};
         for (std::size_t i = 0; i < calc::ElementCount; ++i) {
             outcome.bits[i + 1] = std::bit_cast<std::uint64_t>(composition.Fractions[i]);
@@ -273,7 +293,7 @@ const std::type_info* FailureOf(calc::TFloatFlags flags) {
 // The composition as its documentation defines it, one checked operation of the extended
 // arithmetic after another: the common case that CalcComposition computes by its own
 // shorter route must give the same bits, and the rest the same results and failures.
-TOutcome OutcomeByTheSteps(const Counts& counts) {
+TOutcome OutcomeByTheSteps(const Counts& counts, const calc::TAtomicMasses& masses) {
     using calc::TExtended;
     using calc::TExtendedResult;
     for (const double count : counts) {
@@ -284,7 +304,7 @@ TOutcome OutcomeByTheSteps(const Counts& counts) {
     calc::TFloatFlags flags = calc::TFloatFlags::None;
     for (std::size_t i = 0; i < calc::ElementCount; ++i) {
         const TExtendedResult product = calc::Multiply(calc::ExtendedFromDouble(counts[i]).Value,
-                                                       calc::ExtendedFromDouble(kMasses[i]).Value);
+                                                       calc::ExtendedFromDouble(masses[i]).Value);
         products[i] = product.Value;
         sum = calc::Add(sum.Value, product.Value);
         flags |= product.Flags | sum.Flags;
@@ -338,9 +358,11 @@ TEST(CompositionRoutes, TheCommonCaseGivesTheBitsOfTheSteps) {
             // Carbon and nitrogen cancelling, exactly or nearly, down to a tiny molar mass.
             counts[3] = -counts[0] * 12.01 / 14.01;
         }
-        ASSERT_EQ(OutcomeOf(counts), OutcomeByTheSteps(counts))
-            << "counts " << std::hexfloat << counts[0] << " " << counts[1] << " " << counts[2]
-            << " " << counts[3] << " " << counts[4];
+        for (const calc::TAtomicMasses& masses : {kMasses, calc::StandardAtomicWeights}) {
+            ASSERT_EQ(OutcomeOf(counts, masses), OutcomeByTheSteps(counts, masses))
+                << "masses from " << masses[0] << ", counts " << std::hexfloat << counts[0] << " "
+                << counts[1] << " " << counts[2] << " " << counts[3] << " " << counts[4];
+        }
     }
 }
 

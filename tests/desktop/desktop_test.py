@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The program on a real X server under a window manager (IceWM, which honours the Motif
 hints): what its title bar offers, its icon, where its boxes stand, and how close requests
-from outside end it, box or no box.
+from outside end it, box or no box; and on a server with no window manager, where nothing
+frames or places the notice, that it still stands in the middle of the screen.
 
 Usage: tests/desktop_test.py PROGRAM. Exits 77 (skipped) where the machine lacks a tool it
 needs, except in CI, where that is a failure.
@@ -193,6 +194,39 @@ def check_caption_whole(box, window, what):
     check(shown >= whole - 1, f"{what}: the caption drawn whole")
 
 
+def client_geometry(window):
+    info = {}
+    for line in run("xwininfo", "-id", str(window)).splitlines():
+        key, _, value = line.strip().partition(":")
+        info[key] = value.strip()
+    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+            int(info["Width"]), int(info["Height"]))
+
+
+def check_notice_centred_without_manager(program):
+    """With no window manager nothing frames or moves the notice, and Qt would put it over
+    the main window: it must centre itself on the screen."""
+    display = ENV["DISPLAY"]
+    ENV["DISPLAY"], server = start_xvfb("-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                                        "-dpi", "96")
+    try:
+        process = subprocess.Popen([program], env=ENV)
+        window = wait_for(lambda: windows_of(process), "the window")[0]
+        run("xdotool", "mousemove", "--window", str(window), *map(str, CALCULATE), "click", "1")
+        box = wait_for(lambda: [w for w in windows_of(process) if w != window], "the notice")[0]
+        x, y, width, height = client_geometry(box)
+        off = (x + width / 2 - SCREEN[0] / 2, y + height / 2 - SCREEN[1] / 2)
+        print(f"     without a window manager: the notice {width}x{height} at {x},{y}, "
+              f"centre off by {off}")
+        check(abs(off[0]) <= 2 and abs(off[1]) <= 2,
+              "the notice centred on the screen without a window manager")
+        process.kill()
+        process.wait()
+    finally:
+        server.terminate()
+        ENV["DISPLAY"] = display
+
+
 # How each close request is made: from the window manager, or a signal as a session sends.
 def close_by_manager(process, window):
     run("icesh", "-w", str(window), "close")
@@ -260,6 +294,7 @@ def main(program):
         finally:
             manager.terminate()
             server.terminate()
+    check_notice_centred_without_manager(program)
     return outcome()
 
 

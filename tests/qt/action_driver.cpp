@@ -1,9 +1,13 @@
 #include "tests/qt/action_driver.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
+#include <QTimer>
 #include <map>
 
 #include "platform/qt/native.h"
@@ -61,6 +65,8 @@ Qt::Key KeyOf(actions::TKey key) {
             return Qt::Key_End;
         case TKey::Delete:
             return Qt::Key_Delete;
+        case TKey::C:
+            return Qt::Key_C;
     }
     return Qt::Key_unknown;
 }
@@ -73,6 +79,8 @@ std::pair<Qt::Key, Qt::KeyboardModifiers> PressOf(actions::TKey key, actions::TM
         modifiers = Qt::ShiftModifier;
     } else if (modifier == actions::TModifier::Control) {
         modifiers = Qt::ControlModifier;
+    } else if (modifier == actions::TModifier::Alt) {
+        modifiers = Qt::AltModifier;
     }
     if (key == actions::TKey::KeypadEnter) {
         modifiers |= Qt::KeypadModifier;
@@ -82,6 +90,16 @@ std::pair<Qt::Key, Qt::KeyboardModifiers> PressOf(actions::TKey key, actions::TM
     }
     return {KeyOf(key), modifiers};
 }
+
+// A menu item's caption as the user reads it: no accelerator mark, no shortcut after a tab.
+std::string CaptionOf(const QAction& action) {
+    QString caption = action.text().section(QLatin1Char('\t'), 0, 0);
+    caption.remove(QLatin1Char('&'));
+    return caption.toStdString();
+}
+
+// Where the form's surface is clear of every control, in the form's design.
+constexpr QPoint kClearOfControls{10, 90};
 
 int CloseKeyOf(actions::TDialogClose close) {
     switch (close) {
@@ -172,9 +190,71 @@ void TQtActionDriver::Type(std::string_view text) { TypeText(ToQt(text)); }
 
 void TQtActionDriver::Paste(std::string_view text) { PasteText(ToQt(text)); }
 
+std::string TQtActionDriver::ClipboardText() {
+    return QApplication::clipboard()->text().toStdString();
+}
+
+// The form's menu runs its own loop inside the event's handling, an entry's opens after it:
+// either way a timer reads it, then chooses or closes it from the keyboard.
+std::optional<std::vector<std::string>> TQtActionDriver::ContextMenu(std::string_view control,
+                                                                     std::string_view choose) {
+    QWidget* target = platform::SurfaceOf(Form());
+    QPoint at = kClearOfControls;
+    if (!control.empty()) {
+        const platform::TControl* found = Find(control);
+        if (found == nullptr) {
+            return std::nullopt;
+        }
+        target = platform::WidgetOf(*found);
+        at = target->rect().center();
+    }
+    std::optional<std::vector<std::string>> seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) {
+            return;
+        }
+        poll.stop();
+        seen.emplace();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                continue;
+            }
+            seen->push_back(CaptionOf(*action));
+            if (!choose.empty() && seen->back() == choose) {
+                chosen = action;
+            }
+        }
+        if (chosen != nullptr) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &request);
+    static_cast<void>(QTest::qWaitFor([&] { return seen.has_value(); }, 200));
+    if (QApplication::activePopupWidget() != nullptr) {
+        faults_.push_back("a menu stayed open");
+        QApplication::activePopupWidget()->close();
+    }
+    return seen;
+}
+
 void TQtActionDriver::Focus(std::string_view control) {
     if (platform::TControl* found = Find(control)) {
         found->SetFocus(true);
+    }
+}
+
+void TQtActionDriver::Unfocus() {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
     }
 }
 

@@ -58,9 +58,13 @@ QString TextOf(const platform::TControl& control) {
     return QString::fromStdString(dynamic_cast<const platform::TButton&>(control).Caption());
 }
 
+// To the focused widget, or to the active window when none has the focus, as a keyboard's.
 void PressKey(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::focusWidget();
-    QVERIFY2(target != nullptr, "no widget has the focus");
+    if (target == nullptr) {
+        target = QApplication::activeWindow();
+    }
+    QVERIFY2(target != nullptr, "no window is active");
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 

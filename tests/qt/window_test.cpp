@@ -13,8 +13,10 @@
 #include <QTest>
 #include <cfenv>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/regional.h"
+#include "tests/actions/design.h"
 #include "tests/qt/qt_fixture.h"
 
 using qt_test::TextOf;
@@ -27,6 +29,10 @@ QString ClassOf(const platform::TControl& control) {
     if (dynamic_cast<const platform::TStaticText*>(&control)) return "TStaticText";
     if (dynamic_cast<const platform::TButton*>(&control)) return "TButton";
     return "?";
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool TahomaRequired() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
@@ -98,85 +104,33 @@ private slots:
 
 void WindowTest::controlsAsDesigned_data() {
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QRect>("bounds");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<int>("tabOrder");
-    QTest::addColumn<bool>("tabStop");
-    struct Row {
-        const char* name;
-        const char* className;
-        QRect bounds;
-        const char* text;
-        int pixelSize;
-        bool bold;
-        int tabOrder;
-        bool tabStop;
-    };
-    const Row rows[] = {
-        {"Label1", "TLabel", {249, 100, 90, 20}, "", 13, false, -1, false},
-        {"Label2", "TLabel", {40, 60, 55, 20}, "", 13, false, -1, false},
-        {"Label3", "TLabel", {130, 60, 55, 20}, "", 13, false, -1, false},
-        {"Label4", "TLabel", {220, 60, 55, 20}, "", 13, false, -1, false},
-        {"Label5", "TLabel", {310, 60, 55, 20}, "", 13, false, -1, false},
-        {"Label6", "TLabel", {400, 60, 55, 20}, "", 13, false, -1, false},
-        {"StaticText1", "TStaticText", {20, 21, 12, 20}, "C", 13, true, 0, false},
-        {"StaticText2", "TStaticText", {110, 21, 13, 20}, "H", 13, true, 1, false},
-        {"StaticText3", "TStaticText", {200, 21, 13, 20}, "O", 13, true, 2, false},
-        {"StaticText4", "TStaticText", {290, 21, 12, 20}, "N", 13, true, 3, false},
-        {"StaticText5", "TStaticText", {380, 21, 12, 20}, "S", 13, true, 4, false},
-        {"Edit1", "TEdit", {40, 20, 50, 20}, "0", 13, false, 5, true},
-        {"Button1", "TButton", {380, 140, 75, 25}, "Выход", 11, false, 6, true},
-        {"Edit2", "TEdit", {130, 20, 50, 20}, "0", 13, false, 7, true},
-        {"Edit3", "TEdit", {220, 20, 50, 20}, "0", 13, false, 8, true},
-        {"Edit4", "TEdit", {310, 20, 50, 20}, "0", 13, false, 9, true},
-        {"Edit5", "TEdit", {400, 20, 50, 20}, "0", 13, false, 10, true},
-        {"Button2", "TButton", {40, 140, 75, 25}, "Расчёт", 11, false, 11, true},
-        {"StaticText6",
-         "TStaticText",
-         {139, 100, 110, 20},
-         "Молярная масса соединения",
-         13,
-         false,
-         12,
-         false},
-        {"Button3", "TButton", {210, 140, 75, 25}, "Сброс", 11, false, 13, true},
-    };
-    int index = 0;
-    for (const Row& row : rows) {
-        QTest::newRow(row.name) << index++ << QString(row.className) << row.bounds
-                                << QString::fromUtf8(row.text) << row.pixelSize << row.bold
-                                << row.tabOrder << row.tabStop;
+    for (int index = 0; index < actions::kDesignedControlCount; ++index) {
+        QTest::newRow(actions::kDesignedControls.at(static_cast<std::size_t>(index)).Name.data())
+            << index;
     }
 }
 
 void WindowTest::controlsAsDesigned() {
     QFETCH(int, index);
-    QFETCH(QString, className);
-    QFETCH(QRect, bounds);
-    QFETCH(QString, text);
-    QFETCH(int, pixelSize);
-    QFETCH(bool, bold);
-    QFETCH(int, tabOrder);
-    QFETCH(bool, tabStop);
-    QCOMPARE(Form().Controls().size(), std::size_t{20});
+    const actions::TDesignedControl& row =
+        actions::kDesignedControls.at(static_cast<std::size_t>(index));
+    QCOMPARE(Form().Controls().size(), actions::kDesignedControls.size());
     const platform::TControl& control = *Form().Controls().at(static_cast<std::size_t>(index));
+    QWidget* widget = platform::WidgetOf(control);
     QCOMPARE(QString::fromStdString(control.Name()), QString(QTest::currentDataTag()));
-    QCOMPARE(platform::WidgetOf(control)->objectName(), QString(QTest::currentDataTag()));
-    QCOMPARE(ClassOf(control), className);
-    QCOMPARE(platform::WidgetOf(control)->geometry(), bounds);
-    QCOMPARE(platform::WidgetOf(control)->parentWidget(), platform::SurfaceOf(Form()));
-    QCOMPARE(TextOf(control), text);
-    QCOMPARE(platform::WidgetOf(control)->font().pixelSize(), pixelSize);
-    QCOMPARE(platform::WidgetOf(control)->font().bold(), bold);
-    QCOMPARE(control.TabOrder(), tabOrder);
-    QCOMPARE(control.TabStop(), tabStop);
-    QCOMPARE((platform::WidgetOf(control)->focusPolicy() & Qt::TabFocus) != 0, tabStop);
+    QCOMPARE(widget->objectName(), QString(QTest::currentDataTag()));
+    QCOMPARE(ClassOf(control), FromUtf8(row.ClassName()));
+    QCOMPARE(widget->geometry(), QRect(row.Left, row.Top, row.Width, row.Height));
+    QCOMPARE(widget->parentWidget(), platform::SurfaceOf(Form()));
+    QCOMPARE(TextOf(control), FromUtf8(row.Text));
+    QCOMPARE(widget->font().pixelSize(), -row.FontHeight);
+    QCOMPARE(widget->font().bold(), row.Bold);
+    QCOMPARE(control.TabOrder(), row.TabOrder);
+    QCOMPARE(control.TabStop(), row.TabStop());
+    QCOMPARE((widget->focusPolicy() & Qt::TabFocus) != 0, row.TabStop());
     QVERIFY(control.Visible());
-    QVERIFY(platform::WidgetOf(control)->isVisible());
-    if (auto* button = qobject_cast<QPushButton*>(platform::WidgetOf(control))) {
+    QVERIFY(widget->isVisible());
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
@@ -532,8 +486,12 @@ void WindowTest::boxesStandInTheScreenCentre() {
     const QPoint off = box.center() - screen.center();
     QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
              qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
-                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
-                            .arg(screen.width()).arg(screen.height())));
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
 }
 
 void WindowTest::lettersLookBoldAtEveryScale_data() {
@@ -549,9 +507,9 @@ void WindowTest::lettersLookBoldAtEveryScale() {
     QFETCH(qreal, scale);
     const auto inkOfLetters = [&] {
         qint64 ink = 0;
-        for (platform::TStaticText* letter : {Form().StaticText1, Form().StaticText2,
-                                              Form().StaticText3, Form().StaticText4,
-                                              Form().StaticText5}) {
+        for (platform::TStaticText* letter :
+             {Form().StaticText1, Form().StaticText2, Form().StaticText3, Form().StaticText4,
+              Form().StaticText5}) {
             QWidget* widget = platform::WidgetOf(*letter);
             QImage image(widget->size() * scale, QImage::Format_Grayscale8);
             image.setDevicePixelRatio(scale);
@@ -566,9 +524,9 @@ void WindowTest::lettersLookBoldAtEveryScale() {
         return ink;
     };
     const qint64 bold = inkOfLetters();
-    for (platform::TStaticText* letter : {Form().StaticText1, Form().StaticText2,
-                                          Form().StaticText3, Form().StaticText4,
-                                          Form().StaticText5}) {
+    for (platform::TStaticText* letter :
+         {Form().StaticText1, Form().StaticText2, Form().StaticText3, Form().StaticText4,
+          Form().StaticText5}) {
         QFont regular = platform::WidgetOf(*letter)->font();
         regular.setBold(false);
         platform::WidgetOf(*letter)->setFont(regular);

@@ -4,7 +4,7 @@
 // separated by U+001F; lists in an answer are too.
 'use strict';
 
-const { Site } = require('./session.js');
+const { Site } = require('../../scripts/web/session.js');
 
 const FIELD = '\u001f';
 // The languages whose decimal sign is each separator the cases use; others are given to the
@@ -13,8 +13,11 @@ const LANGUAGE_OF = { ',': 'ru-RU', '.': 'en-US', '٫': 'ar-EG' };
 const KEYS = {
   Tab: 'Tab', Enter: 'Enter', KeypadEnter: 'NumpadEnter', Space: ' ', Escape: 'Escape',
   Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown', Home: 'Home',
-  End: 'End', Delete: 'Delete',
+  End: 'End', Delete: 'Delete', C: 'c',
 };
+const PREFIX = { None: '', Shift: 'Shift+', Control: 'Control+', Alt: 'Alt+' };
+// Where the form's surface is clear of every control, in the form's design.
+const CLEAR_OF_CONTROLS = { x: 10, y: 90 };
 
 let site = null;
 let user = null;
@@ -30,6 +33,7 @@ async function fresh() {
   if (site === null) site = await Site.start(['--accept-lang=ru-RU']);
   if (user === null) {
     user = await site.open();
+    await user.allowClipboard();
   } else {
     await setSeparator(',');
     await user.load();
@@ -95,15 +99,41 @@ const OPERATIONS = {
     return dialogAfter(close);
   },
   async key(key, modifier, close) {
-    const name = KEYS[key];
-    const prefix = modifier === 'Shift' ? 'Shift+' : modifier === 'Control' ? 'Control+' : '';
-    await user.key(prefix + name);
+    await user.key(PREFIX[modifier] + KEYS[key]);
+    // Tab past the form's last tab stop (Shift+Tab past its first) goes to the browser's own
+    // controls, one stop on the way round; the next brings the focus back.
+    if (KEYS[key] === 'Tab' && await user.evaluate('document.activeElement === document.body')) {
+      await user.key(PREFIX[modifier] + KEYS[key]);
+    }
     return dialogAfter(close);
   },
   type: (text) => user.type(text),
   paste: (text) => user.paste(text),
+  clipboard: () => user.evaluate('navigator.clipboard.readText()'),
+  // With the right button; the page's menu read, then an item clicked or the menu closed.
+  async contextMenu(name, choose) {
+    if (name) {
+      await user.rightClick(`#${name}`);
+    } else {
+      const surface = await user.box('.form .surface');
+      await user.rightClick({ x: surface.x + CLEAR_OF_CONTROLS.x, y: surface.y + CLEAR_OF_CONTROLS.y });
+    }
+    const items = await user.evaluate(`(() => {
+      const menu = document.querySelector('.popup-menu');
+      return menu ? [...menu.querySelectorAll('[role=menuitem]')].map((item) => item.textContent) : null;
+    })()`);
+    if (items === null) return '';
+    const chosen = items.indexOf(choose);
+    if (choose && chosen >= 0) await user.click(`.popup-menu [role=menuitem]:nth-child(${chosen + 1})`);
+    else await user.key('Escape');
+    if (await user.evaluate("document.querySelector('.popup-menu') !== null")) faults.push('a menu stayed open');
+    return ['menu', ...items].join(FIELD);
+  },
   async focus(name) {
     await user.evaluate(`Page.focus(Number(${node(name)}.dataset.control))`);
+  },
+  async unfocus() {
+    await user.evaluate('document.activeElement && document.activeElement.blur()');
   },
   focused: () => user.evaluate(
     "document.activeElement && document.activeElement.dataset.control ? document.activeElement.id : ''"),

@@ -76,6 +76,8 @@ std::string_view KeyName(actions::TKey key) {
             return "End";
         case TKey::Delete:
             return "Delete";
+        case TKey::C:
+            return "C";
     }
     return "";
 }
@@ -86,6 +88,8 @@ std::string_view ModifierName(actions::TModifier modifier) {
             return "Shift";
         case actions::TModifier::Control:
             return "Control";
+        case actions::TModifier::Alt:
+            return "Alt";
         case actions::TModifier::None:
             break;
     }
@@ -145,7 +149,21 @@ std::optional<actions::TDialogSeen> TWebActionDriver::PressKey(actions::TKey key
 
 void TWebActionDriver::Type(std::string_view text) { Call({"type", text}); }
 void TWebActionDriver::Paste(std::string_view text) { Call({"paste", text}); }
+std::string TWebActionDriver::ClipboardText() { return Call({"clipboard"}); }
+
+// "menu" and the items; nothing when no menu of the page's opened.
+std::optional<std::vector<std::string>> TWebActionDriver::ContextMenu(std::string_view control,
+                                                                      std::string_view choose) {
+    std::vector<std::string> fields = Fields(Call({"contextMenu", control, choose}));
+    if (fields.empty() || fields.front() != "menu") {
+        return std::nullopt;
+    }
+    fields.erase(fields.begin());
+    return fields;
+}
+
 void TWebActionDriver::Focus(std::string_view control) { Call({"focus", control}); }
+void TWebActionDriver::Unfocus() { Call({"unfocus"}); }
 std::string TWebActionDriver::Focused() { return Call({"focused"}); }
 
 void TWebActionDriver::SetVisible(std::string_view control, bool visible) {

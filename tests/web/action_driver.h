@@ -27,7 +27,11 @@ public:
                                                  actions::TDialogClose close) override;
     void Type(std::string_view text) override;
     void Paste(std::string_view text) override;
+    std::string ClipboardText() override;
+    std::optional<std::vector<std::string>> ContextMenu(std::string_view control,
+                                                        std::string_view choose) override;
     void Focus(std::string_view control) override;
+    void Unfocus() override;
     std::string Focused() override;
     void SetVisible(std::string_view control, bool visible) override;
     void ResizeClient(int width, int height) override;

@@ -2,30 +2,32 @@
 // form as designed read back from the DOM, the accessibility tree, the boxes as modal
 // dialogs, what entries accept by every way text arrives, the separator of the browser's
 // language, the end of the program, the offline reload, the page's safety, 200% zoom and a
-// dark colour scheme. Run with `node --test`; EC_SITE names the site (build-web/site).
+// dark colour scheme. Run with `node --test`; EC_SITE names the site (build-web/site) and
+// EC_DESIGN the designed controls (build-web/tests/web/design.json).
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const test = require('node:test');
-const { Site } = require('./session.js');
+const { Site } = require('../../scripts/web/session.js');
 
 const TITLE = 'Элементный состав';
 const ELEMENTS = [['C', 'Углерод'], ['H', 'Водород'], ['O', 'Кислород'], ['N', 'Азот'], ['S', 'Сера']];
 
+// The designed controls of tests/actions/design.h, which the build writes as JSON (EC_DESIGN):
 // name, left, top, width, height, CSS font size and weight; AutoSize boxes at least as wide.
-const CONTROLS = [
-  ['Label1', 249, 100, 90, 20, 13, 400], ['Label2', 40, 60, 55, 20, 13, 400],
-  ['Label3', 130, 60, 55, 20, 13, 400], ['Label4', 220, 60, 55, 20, 13, 400],
-  ['Label5', 310, 60, 55, 20, 13, 400], ['Label6', 400, 60, 55, 20, 13, 400],
-  ['StaticText1', 20, 21, 12, 20, 13, 700], ['StaticText2', 110, 21, 13, 20, 13, 700],
-  ['StaticText3', 200, 21, 13, 20, 13, 700], ['StaticText4', 290, 21, 12, 20, 13, 700],
-  ['StaticText5', 380, 21, 12, 20, 13, 700], ['Edit1', 40, 20, 50, 20, 13, 400],
-  ['Button1', 380, 140, 75, 25, 11, 400], ['Edit2', 130, 20, 50, 20, 13, 400],
-  ['Edit3', 220, 20, 50, 20, 13, 400], ['Edit4', 310, 20, 50, 20, 13, 400],
-  ['Edit5', 400, 20, 50, 20, 13, 400], ['Button2', 40, 140, 75, 25, 11, 400],
-  ['StaticText6', 139, 100, 110, 20, 13, 400], ['Button3', 210, 140, 75, 25, 11, 400],
+const DESIGN = JSON.parse(fs.readFileSync(process.env.EC_DESIGN
+  || path.join(__dirname, '../../build-web/tests/web/design.json'), 'utf8'));
+const CONTROLS = DESIGN.map((control) => [control.name, control.left, control.top, control.width,
+  control.height, -control.fontHeight, control.bold ? 700 : 400]);
+// Row by row, each from the left: the letters and entries, the fractions, the molar mass, the
+// buttons.
+const READING_ORDER = [
+  'StaticText1', 'Edit1', 'StaticText2', 'Edit2', 'StaticText3', 'Edit3', 'StaticText4', 'Edit4', 'StaticText5', 'Edit5',
+  'Label2', 'Label3', 'Label4', 'Label5', 'Label6', 'StaticText6', 'Label1', 'Button2', 'Button3', 'Button1',
 ];
-const AUTO_SIZE = new Set(['StaticText1', 'StaticText2', 'StaticText3', 'StaticText4', 'StaticText5']);
+const AUTO_SIZE = new Set(DESIGN.filter((control) => control.autoSize).map((control) => control.name));
 
 async function enter(user, entry, text) {
   await user.click(`#${entry}`);
@@ -62,7 +64,7 @@ test('the page', async (t) => {
       return [node.id, node.offsetLeft, node.offsetTop, node.offsetWidth, node.offsetHeight,
               parseFloat(style.fontSize), Number(style.fontWeight), style.fontFamily];
     })`);
-    assert.deepEqual(placed.map((row) => row[0]), CONTROLS.map((row) => row[0]), 'created in the order of the definition');
+    assert.deepEqual(placed.map((row) => row[0]), READING_ORDER, 'in the document as a reader meets them');
     for (const [name, left, top, width, height, size, weight] of CONTROLS) {
       const [, x, y, w, h, fontSize, fontWeight, family] = placed.find((row) => row[0] === name);
       assert.deepEqual([x, y, h, fontSize, fontWeight], [left, top, height, size, weight], name);
@@ -79,37 +81,103 @@ test('the page', async (t) => {
     assert.deepEqual(user.problems, []);
   });
 
+  await t.test('before the program arrives: the form painted from the page, inert, then taken over unchanged', async () => {
+    const user = await fresh();
+    await user.page.send('Network.enable');
+    await user.page.send('Network.setBlockedURLs', { urls: ['*/elemental-composition.js'] });
+    await user.page.navigate(site.url);
+    const painted = async () => {
+      await user.evaluate('document.fonts.ready.then(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))');
+      return user.screenshot();
+    };
+    const before = await painted();
+    assert.equal(await user.evaluate("typeof Page"), 'undefined', 'the program held back');
+    assert.equal(await user.evaluate("document.querySelector('.form').inert"), true, 'inert');
+    const placed = await user.evaluate(`[...document.querySelectorAll('.surface > [data-control]')].map((node) => node.id)`);
+    assert.deepEqual(placed, READING_ORDER, 'every control there');
+    // Trusted input, without waiting for a program that is not there.
+    const entry = await user.box('#Edit1');
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await user.page.send('Input.dispatchMouseEvent', { type, x: entry.x + 10, y: entry.y + 10, button: 'left', clickCount: 1 });
+    }
+    await user.page.send('Input.insertText', { text: '5' });
+    assert.equal(await user.evaluate('document.activeElement === document.body && Edit1.value'), '0', 'no control takes input');
+
+    await user.page.send('Network.setBlockedURLs', { urls: [] });
+    await user.load();
+    await user.evaluate('document.activeElement.blur()');
+    assert.equal(await user.evaluate("document.querySelector('.form').inert"), false, 'the program took it over');
+    assert.ok((await painted()).equals(before), 'the same picture once the program runs, its focus aside');
+
+    // Without its code the program cannot start: the page says so, and leaves no dead form.
+    await user.page.send('Network.setBlockedURLs', { urls: ['*/elemental-composition.wasm'] });
+    await user.page.navigate(`${site.url}?blocked`);
+    await user.evaluate("new Promise((resolve) => { const check = () => (document.getElementById('failure').hidden ? setTimeout(check, 10) : resolve()); check(); })");
+    assert.equal(await user.evaluate("document.querySelector('.form')"), null, 'the painted form gone');
+  });
+
   await t.test('the accessibility tree: names and descriptions as on the desktop', async () => {
     const user = await fresh();
     await user.page.send('Accessibility.enable');
-    const tree = async () => (await user.page.send('Accessibility.getFullAXTree')).nodes
-      .filter((node) => !node.ignored)
-      .map((node) => ({ role: node.role && node.role.value, name: node.name ? node.name.value : '',
-                        description: node.description ? node.description.value : '' }));
+    // A label is read by its text, the text of what it holds.
+    const tree = async () => {
+      const { nodes } = await user.page.send('Accessibility.getFullAXTree');
+      const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+      const textOf = (node) => (node.role && node.role.value === 'StaticText' ? node.name.value
+        : (node.childIds || []).map((id) => textOf(byId.get(id))).join(''));
+      return nodes.filter((node) => !node.ignored)
+        .map((node) => ({ role: node.role && node.role.value, name: node.name ? node.name.value : '',
+                          text: textOf(node), description: node.description ? node.description.value : '' }));
+    };
+    // No name given where none is allowed (axe: aria-prohibited-attr).
+    assert.equal(await user.evaluate("document.querySelectorAll('label[aria-label]').length"), 0);
     let nodes = await tree();
     const entries = nodes.filter((node) => node.role === 'textbox');
     assert.deepEqual(entries.map((node) => [node.name, node.description]),
                      ELEMENTS.map(([symbol, name]) => [symbol, `${name}: число атомов`]));
     for (const [symbol, name] of ELEMENTS) {
-      const letter = nodes.find((node) => node.role === 'LabelText' && node.name === symbol);
+      const letter = nodes.find((node) => node.role === 'LabelText' && node.text === symbol);
       assert.ok(letter && letter.description.startsWith(`${name}, `), `letter ${symbol}: ${JSON.stringify(letter)}`);
     }
-    assert.deepEqual(nodes.filter((node) => node.role === 'button').map((node) => node.name), ['Выход', 'Расчёт', 'Сброс']);
+    assert.deepEqual(nodes.filter((node) => node.role === 'button').map((node) => node.name), ['Расчёт', 'Сброс', 'Выход']);
     assert.ok(nodes.some((node) => node.name === TITLE && node.role === 'region'), 'the form named by its caption');
+    assert.deepEqual(nodes.filter((node) => node.role === 'heading').map((node) => node.name), [TITLE],
+                     "the form's caption is the page's one heading");
+    const at = (test) => nodes.findIndex(test);
+    const lastEntry = nodes.map((node) => node.role).lastIndexOf('textbox');
+    const molarCaption = at((node) => node.role === 'LabelText' && node.text === 'Молярная масса соединения');
+    assert.ok(lastEntry < molarCaption && molarCaption < at((node) => node.role === 'button'),
+              'read as the form shows it: the entries, the results, the buttons');
+    // What the one polite live region is told, each change an announcement.
+    await user.evaluate(`(() => {
+      const regions = document.querySelectorAll('[aria-live], [role=status], [role=alert]:not([hidden])');
+      if (regions.length !== 1 || regions[0].getAttribute('aria-live') !== 'polite') throw new Error('not one polite live region');
+      window.told = [];
+      new MutationObserver(() => told.push(regions[0].textContent)).observe(regions[0], { childList: true, characterData: true, subtree: true });
+    })()`);
+    const told = () => user.evaluate('told.splice(0)');
 
     await enter(user, 'Edit1', '6');
     await enter(user, 'Edit2', '12');
     await enter(user, 'Edit3', '6');
     await user.click('#Button2');
     nodes = await tree();
-    const molar = nodes.find((node) => node.role === 'LabelText' && node.name === '180 гр/моль');
+    const molar = nodes.find((node) => node.role === 'LabelText' && node.text === '180 гр/моль');
     assert.ok(molar, 'the molar mass read as a label');
     assert.equal(molar.description, 'Молярная масса соединения');
     const fractions = Object.fromEntries(nodes.filter((node) => node.description.endsWith('массовая доля'))
-      .map((node) => [node.description, node.name]));
+      .map((node) => [node.description, node.text]));
     assert.equal(fractions['Углерод: массовая доля'], '39,99 %');
     assert.equal(fractions['Водород: массовая доля'], '6,73 %');
     assert.equal(fractions['Кислород: массовая доля'], '53,28 %');
+    const results = 'Молярная масса соединения 180 гр/моль, C 39,99 %, H 6,73 %, O 53,28 %';
+    assert.deepEqual(await told(), [results], 'the results told once, the hidden columns left out');
+    await user.click('#Button2');
+    assert.deepEqual((await told()).map((text) => text.trim()), [results], 'told again for the same results');
+    await enter(user, 'Edit1', 'x');
+    await user.click('#Button2');
+    await user.key('Enter');
+    assert.deepEqual(await told(), [], 'nothing told for a refused calculation');
 
     await user.click('#Button3');
     await user.click('#Button2');
@@ -132,9 +200,13 @@ test('the page', async (t) => {
       await user.click({ x: 5, y: 5 });
       await user.click('dialog[open] .caption');
       await user.click('dialog[open] .box-text');
+      // Enter must close the box after a single Tab, which a pair of Tabs could hide.
       await user.key('Tab');
-      await user.key('Shift+Tab');
-      assert.ok((await user.dialog()).focused, `the focus on OK before ${close}`);
+      assert.ok((await user.dialog()).focused, `the focus on OK after Tab, before ${close}`);
+      if (close !== 'Enter') {
+        await user.key('Shift+Tab');
+        assert.ok((await user.dialog()).focused, `the focus on OK after Shift+Tab, before ${close}`);
+      }
       await user.click('#Edit1');
       assert.equal(await value(user, 'Edit1'), '0');
       if (close === 'click') await user.click('dialog[open] button');
@@ -150,6 +222,91 @@ test('the page', async (t) => {
     assert.equal(await user.evaluate("document.querySelector('dialog[open] .box-text').children.length"), 0);
     await user.key('Enter');
     assert.deepEqual(user.problems, []);
+  });
+
+  await t.test('a box taken out of the document by a script ends the modal state', async () => {
+    const user = await fresh();
+    for (const error of [false, true]) {
+      await enter(user, 'Edit1', error ? 'x' : '0');
+      await user.click('#Button2');
+      assert.ok(await user.dialog(), 'a box open');
+      await user.evaluate("document.querySelector('dialog[open]').remove()");
+      await user.idle();
+      await enter(user, 'Edit1', '6');
+      await user.click('#Button2');
+      assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '72 гр/моль', 'the form takes input');
+      await user.click('#Button3');
+    }
+    await user.click('#Button2');
+    assert.equal((await user.dialog() || {}).text, 'Введите значения', 'the next box shows');
+    await user.key('Enter');
+    assert.equal(await user.focused(), 'Button2');
+  });
+
+  await t.test('phones and 200% zoom: the whole form in view, scaled as one, boxes kept on it', async () => {
+    const user = await fresh();
+    const viewport = await user.evaluate("document.querySelector('meta[name=viewport]').content");
+    assert.ok(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(viewport), `the user's zoom left alone: ${viewport}`);
+    const views = [
+      [360, 640, 3, true], [640, 360, 3, true], [412, 915, 2.625, true], [915, 412, 2.625, true],
+      // An 800 x 600 window at 200%.
+      [400, 300, 2, false],
+    ];
+    const view = (width, height, deviceScaleFactor, mobile) => user.page.send('Emulation.setDeviceMetricsOverride',
+                                                                               { width, height, deviceScaleFactor, mobile });
+    const frames = () => user.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    // Everything drawn within the view, the box centred on the form, its text whole.
+    const seen = () => user.evaluate(`(() => {
+      const rect = (node) => { const { left, top, right, bottom } = node.getBoundingClientRect(); return { left, top, right, bottom }; };
+      const view = document.documentElement;
+      const box = document.querySelector('dialog[open]');
+      const text = box && box.querySelector('.box-text');
+      return {
+        view: [view.clientWidth, view.clientHeight], across: document.scrollingElement.scrollWidth,
+        form: rect(document.querySelector('.form')),
+        controls: [...document.querySelectorAll('.surface > [data-control]')].map((node) => [node.id, rect(node)]),
+        layout: [document.getElementById('Edit5').offsetLeft, document.getElementById('Edit5').offsetWidth],
+        box: box && rect(box), cut: text ? text.scrollWidth > text.clientWidth : false,
+      };
+    })()`);
+    const check = (state, where) => {
+      const [width] = state.view;
+      assert.ok(state.across <= width, `${where}: no scrolling across (${state.across} in ${width})`);
+      const { form } = state;
+      assert.ok(form.left >= 0 && form.right <= width, `${where}: the form across the view: ${JSON.stringify(form)}`);
+      assert.ok(Math.abs((form.right - form.left) / (form.bottom - form.top) - 500 / 220) < 0.01, `${where}: in proportion`);
+      for (const [name, box] of state.controls) {
+        assert.ok(box.left >= form.left && box.right <= form.right + 0.5, `${where}: ${name} on the form`);
+      }
+      assert.deepEqual(state.layout, [400, 50], `${where}: the design's layout in the form's own pixels`);
+      if (!state.box) return;
+      assert.ok(state.box.left >= 0 && state.box.right <= width, `${where}: the box across the view: ${JSON.stringify(state.box)}`);
+      assert.ok(!state.cut, `${where}: the box's text whole`);
+      const middle = (box) => [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+      const [[fx, fy], [bx, by]] = [middle(form), middle(state.box)];
+      assert.ok(Math.abs(fx - bx) <= 1 && Math.abs(fy - by) <= 1, `${where}: the box centred on the form: ${JSON.stringify(state)}`);
+    };
+    for (const [width, height, scale, mobile] of views) {
+      const where = `${width}x${height}`;
+      await view(width, height, scale, mobile);
+      await user.load();
+      check(await seen(), where);
+      await enter(user, 'Edit5', 'x,1');
+      await user.click('#Button2');
+      check(await seen(), `${where} with the error box`);
+      if (mobile) {
+        await view(height, width, scale, mobile);
+        await frames();
+        check(await seen(), `${where} turned, the box open`);
+        await view(width, height, scale, mobile);
+        await frames();
+        check(await seen(), `${where} turned back, the box open`);
+      }
+      await user.key('Enter');
+      await enter(user, 'Edit5', '1');
+      await user.click('#Button2');
+      assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '32 гр/моль', `${where}: S and Расчёт in reach`);
+    }
   });
 
   await t.test('entries take four characters, counted in code points, however text arrives', async () => {
@@ -169,6 +326,56 @@ test('the page', async (t) => {
       await run();
       assert.equal(await value(user, 'Edit1'), expected, way);
     }
+  });
+
+  await t.test('Undo after a paste cut to four characters gives back the text before it', async () => {
+    const user = await fresh();
+    const cases = [
+      ['at the end', '12', 'End', '3456', '1234'],
+      ['over the whole text', '0', 'Control+a', '😀23456', '😀234'],
+      ['of several lines, the first kept', '1', 'End', '23456\n7', '1234'],
+    ];
+    for (const [where, before, key, pasted, cut] of cases) {
+      await enter(user, 'Edit1', before);
+      await user.key(key);
+      await user.paste(pasted);
+      assert.equal(await value(user, 'Edit1'), cut, `pasted ${where}`);
+      await user.key('Control+z');
+      assert.equal(await value(user, 'Edit1'), before, `undone ${where}`);
+    }
+  });
+
+  await t.test('Tab leaves the page from the last tab stop, Shift+Tab from the first, and comes back', async () => {
+    const user = await fresh();
+    const focus = (name) => user.evaluate(`Page.focus(Number(document.getElementById('${name}').dataset.control))`);
+    // Whether the page kept the last Tab from the browser, whose own walk takes the focus out
+    // to its controls (headless Chromium may instead wrap round the page at once).
+    await user.evaluate("addEventListener('keydown', (event) => { window.tabKept = event.defaultPrevented; })");
+    const walk = async (cases) => {
+      for (const [from, key, hidden, next] of cases) {
+        await user.evaluate(`document.querySelectorAll('[data-control]').forEach((node) => { node.hidden = node.id === ${JSON.stringify(hidden)}; })`);
+        await focus(from);
+        await user.key(key);
+        const leaves = next !== 'Button2';
+        assert.equal(await user.evaluate('window.tabKept'), !leaves, `${key} from ${from} ${leaves ? 'is the browser\'s' : 'stays in the form'}`);
+        if (await user.evaluate('document.activeElement === document.body')) await user.key(key);
+        assert.equal(await user.focused(), next, `${key} from ${from}, then back`);
+      }
+    };
+    const edges = [
+      // from, key, control hidden, where the focus comes back
+      ['Button3', 'Tab', null, 'Edit1'],
+      ['Edit1', 'Shift+Tab', null, 'Button3'],
+    ];
+    await walk([...edges, ['Button2', 'Tab', 'Button3', 'Edit1'], ['Edit5', 'Tab', null, 'Button2']]);
+    // The same where the document's order differs from the tab order: Button1, third in the
+    // tab order, last in the document, and Edit2 first.
+    await user.evaluate(`(() => {
+      const surface = document.querySelector('.surface');
+      surface.append(document.getElementById('Button1'));
+      surface.prepend(document.getElementById('Edit2'));
+    })()`);
+    await walk(edges);
   });
 
   await t.test('the keyboard: AutoSelect from the keyboard only, Enter in an entry, keys on a button', async () => {
@@ -193,6 +400,40 @@ test('the page', async (t) => {
     }
   });
 
+  await t.test('with nothing focused, Tab and Shift+Tab start at either end of the tab order', async () => {
+    const user = await fresh();
+    for (const [key, lands] of [['Tab', 'Edit1'], ['Shift+Tab', 'Button3']]) {
+      await user.click({ x: 3, y: 3 });
+      assert.equal(await user.evaluate('document.activeElement === document.body'), true, 'a click beside the form');
+      await user.key(key);
+      assert.equal(await user.focused(), lands, key);
+    }
+  });
+
+  await t.test('a click on a static text, a label or the surface leaves the focus where it is', async () => {
+    const user = await fresh();
+    await user.click('#Edit3');
+    // Below a letter's or the caption's whole lines, then on a result label and beside it.
+    for (const [target, at] of [['#StaticText1', { x: 3, y: 18 }], ['#StaticText6', { x: 5, y: 18 }],
+                                ['#StaticText6', { x: 5, y: 5 }], ['#Label1', { x: 5, y: 5 }], ['.surface', { x: 470, y: 5 }]]) {
+      await user.click(target, at);
+      assert.equal(await user.focused(), 'Edit3', `a click on ${target} at ${JSON.stringify(at)}`);
+    }
+  });
+
+  await t.test('a result label shows its caption as a tooltip only when too narrow for it', async () => {
+    const user = await fresh();
+    const tips = () => user.evaluate(`['Label1', 'Label2', 'Label6'].map((name) => document.getElementById(name).title)`);
+    await enter(user, 'Edit1', '9999');
+    await enter(user, 'Edit5', '9999');
+    await user.click('#Button2');
+    assert.deepEqual(await tips(), ['440656 гр/моль', '', ''], 'the molar mass too wide for its label');
+    await enter(user, 'Edit1', '1');
+    await enter(user, 'Edit5', '1');
+    await user.click('#Button2');
+    assert.deepEqual(await tips(), ['', '', ''], 'every caption fits');
+  });
+
   await t.test("the decimal separator of the browser's language, read again when it changes", async () => {
     const user = await fresh();
     for (const [language, separator] of [['ru-RU', ','], ['en-US', '.'], ['ar-EG', '٫'], ['de', ',']]) {
@@ -215,12 +456,50 @@ test('the page', async (t) => {
     }
   });
 
+  await t.test('a link that calculates, and the address as the link of what is shown', async () => {
+    const shown = (user) => user.evaluate(`({
+      search: location.search, history: history.length, molar: document.getElementById('Label1').textContent,
+      entries: [...document.querySelectorAll('input.edit')].map((entry) => (entry.hidden ? '-' : entry.value)).join(' '),
+      notice: document.getElementById('link-notice').hidden ? '' : document.getElementById('link-notice').textContent,
+    })`);
+    const user = await fresh({ path: '?C=6&H=12&O=6' });
+    let seen = await shown(user);
+    assert.deepEqual({ ...seen, history: undefined }, { search: '?C=6&H=12&O=6', history: undefined, molar: '180 гр/моль', entries: '6 12 6 - -', notice: '' });
+    const visits = seen.history;
+
+    await enter(user, 'Edit1', '7,5');
+    await user.click('#Button2');
+    assert.equal((await shown(user)).search, '?C=7,5&H=12&O=6', 'the address follows each calculation');
+    await enter(user, 'Edit2', '');
+    await user.click('#Button2');
+    await user.key('Enter');
+    assert.equal((await shown(user)).search, '?C=7,5&H=12&O=6', 'a refused calculation leaves it');
+    await user.click('#Button3');
+    seen = await shown(user);
+    assert.deepEqual([seen.search, seen.history], ['', visits], 'Reset: the plain page, and no new history entry');
+
+    // A text too long for its entry fills nothing and calculates nothing; the page says why.
+    const refused = await fresh({ path: '?C=6&N=12345' });
+    seen = await shown(refused);
+    assert.deepEqual([seen.molar.trim(), seen.entries, await refused.dialog()], ['', '0 0 0 0 0', null]);
+    assert.equal(seen.notice, 'Ссылка не заполнила поля: значение N в ней длиннее, чем помещается в поле.');
+    await refused.click('#Button3');
+    assert.equal((await shown(refused)).notice, '', 'the notice gone with the next press');
+    // Any subset of the letters, the texts as if typed: what a user would have seen.
+    const typed = await fresh({ path: '?S=2&x=1&O=%3Cb%3E' });
+    assert.equal((await typed.dialog()).text, "'<b>' is not a valid floating point value.");
+  });
+
   await t.test('Exit ends the program; the page says so and starts it again', async () => {
     const user = await fresh();
     await user.click('#Button1');
     assert.equal(await user.evaluate("document.querySelector('.form')"), null, 'the form gone');
     assert.equal(await user.evaluate("document.getElementById('ended').hidden"), false);
     assert.match(await user.evaluate("document.getElementById('ended').textContent"), /Программа завершена/);
+    await user.page.send('Accessibility.enable');
+    const focused = (await user.page.send('Accessibility.getFullAXTree')).nodes
+      .find((node) => node.role.value !== 'RootWebArea' && node.properties && node.properties.some((property) => property.name === 'focused' && property.value.value));
+    assert.equal(focused && focused.name && focused.name.value, 'Программа завершена.', 'the focus on the notice');
     const link = await user.box('#ended a');
     const loaded = user.page.waitFor('Page.loadEventFired');
     for (const type of ['mousePressed', 'mouseReleased']) {
@@ -285,22 +564,6 @@ test('the page', async (t) => {
     })()`);
     assert.equal(refused, 'TypeError', 'Trusted Types refuse a string as markup');
     assert.deepEqual(user.problems.filter((problem) => !problem.includes('TrustedHTML')), [], 'no console error, no CSP violation');
-  });
-
-  await t.test('200% zoom: the same layout in CSS pixels, the whole form reachable', async () => {
-    const user = await fresh({ width: 400, height: 300, deviceScaleFactor: 2 });
-    const seen = await user.evaluate(`(() => {
-      const box = document.querySelector('.form').getBoundingClientRect();
-      const edit = document.getElementById('Edit5');
-      return { box: [box.x, box.y, box.width, box.height], edit: [edit.offsetLeft, edit.offsetWidth],
-               scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight] };
-    })()`);
-    assert.deepEqual(seen.box, [0, (300 - 220) / 2, 500, 220], 'at the left edge, not cut off, where the view is narrower');
-    assert.deepEqual(seen.edit, [400, 50]);
-    assert.ok(seen.scroll[0] >= 500 && seen.scroll[1] >= 220, `the page scrolls to it: ${seen.scroll}`);
-    await enter(user, 'Edit5', '1');
-    await user.click('#Button2');
-    assert.equal(await user.evaluate("document.getElementById('Label1').textContent"), '32 гр/моль');
   });
 
   await t.test('a dark colour scheme: the form and its entries dark, their texts light', async () => {

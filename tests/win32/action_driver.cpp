@@ -48,6 +48,8 @@ WORD VirtualKeyOf(actions::TKey key) {
             return VK_END;
         case TKey::Delete:
             return VK_DELETE;
+        case TKey::C:
+            return 'C';
     }
     return 0;
 }
@@ -65,8 +67,24 @@ void Press(actions::TKey key, actions::TModifier modifier) {
         case actions::TModifier::Control:
             PressKey(VirtualKeyOf(key), {VK_CONTROL}, keypad);
             break;
+        case actions::TModifier::Alt:
+            PressKey(VirtualKeyOf(key), {VK_MENU}, keypad);
+            break;
     }
 }
+
+// A menu item's caption as the user reads it: no accelerator mark, no shortcut after a tab.
+std::string CaptionOf(HMENU menu, int position) {
+    wchar_t text[256]{};
+    GetMenuStringW(menu, static_cast<UINT>(position), text, std::size(text), MF_BYPOSITION);
+    std::wstring caption(text);
+    caption = caption.substr(0, caption.find(L'\t'));
+    std::erase(caption, L'&');
+    return Utf8(caption);
+}
+
+// Where the form's surface is clear of every control, in the form's design.
+constexpr POINT kClearOfControls{10, 90};
 
 std::function<void(const TDialog&)> CloserOf(actions::TDialogClose close) {
     switch (close) {
@@ -160,11 +178,70 @@ void TWin32ActionDriver::Paste(std::string_view text) {
     win32_test::PressKey('V', {VK_CONTROL});
 }
 
+std::string TWin32ActionDriver::ClipboardText() {
+    std::wstring text = win32_test::ClipboardText();
+    for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos;
+         at = text.find(L"\r\n", at)) {
+        text.erase(at, 1);
+    }
+    return Utf8(text);
+}
+
+// The menu's own modal loop runs inside the click's handling; the dialog watch's timer reads
+// it there, then chooses or closes it from the keyboard.
+std::optional<std::vector<std::string>> TWin32ActionDriver::ContextMenu(std::string_view control,
+                                                                        std::string_view choose) {
+    POINT at{Scaled(kClearOfControls.x, Window()), Scaled(kClearOfControls.y, Window())};
+    ClientToScreen(Window(), &at);
+    if (!control.empty()) {
+        const platform::TControl* found = Find(control);
+        if (found == nullptr) {
+            return std::nullopt;
+        }
+        RECT box{};
+        GetWindowRect(platform::HandleOf(*found), &box);
+        at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    }
+    std::optional<std::vector<std::string>> seen;
+    const TDialog menu = RunExpectingDialog(
+        [at] { RightClick(at); },
+        [&](const TDialog& opened) {
+            const auto items =
+                reinterpret_cast<HMENU>(SendMessageW(opened.Window, MN_GETHMENU, 0, 0));
+            seen.emplace();
+            int chosen = -1;
+            for (int position = 0; position < GetMenuItemCount(items); ++position) {
+                if ((GetMenuState(items, static_cast<UINT>(position), MF_BYPOSITION) &
+                     MF_SEPARATOR) != 0) {
+                    continue;
+                }
+                seen->push_back(CaptionOf(items, position));
+                if (!choose.empty() && seen->back() == choose) {
+                    chosen = position;
+                }
+            }
+            for (int step = 0; step <= chosen; ++step) {
+                win32_test::PressKey(VK_DOWN);
+            }
+            win32_test::PressKey(chosen >= 0 ? VK_RETURN : VK_ESCAPE);
+        });
+    if (menu.Caption.ends_with(kNotClosed)) {
+        faults_.push_back("a menu stayed open");
+    }
+    return seen;
+}
+
 void TWin32ActionDriver::Focus(std::string_view control) {
     if (platform::TControl* found = Find(control)) {
         found->SetFocus(true);
         Pump();
     }
+}
+
+// The form window takes the focus; it hands it on to a control as it gets it.
+void TWin32ActionDriver::Unfocus() {
+    SetFocus(Window());
+    Pump();
 }
 
 std::string TWin32ActionDriver::Focused() { return FocusedControl(); }
@@ -229,11 +306,16 @@ std::string TWin32ActionDriver::SelectedText(std::string_view entry) {
     return Utf8(std::wstring_view(text).substr(start, end - start));
 }
 
-// The text the form's tooltip window holds for the control's window.
+// The text the form's tooltip window holds for the control's window, once the pointer has
+// been on the control: the tooltips are made then.
 std::string TWin32ActionDriver::Hint(std::string_view control) {
     const platform::TControl* found = Find(control);
+    if (found == nullptr) {
+        return {};
+    }
+    Hover(platform::HandleOf(*found));
     const HWND tooltips = platform::NativeOf(Form()).Tooltips;
-    if (found == nullptr || tooltips == nullptr) {
+    if (tooltips == nullptr) {
         return {};
     }
     wchar_t text[256]{};

@@ -126,6 +126,20 @@ private:
     HWND window_ = nullptr;
 };
 
+// The window of another thread that has its keyboard focus.
+HWND FocusOf(HWND window) {
+    auto info = GUITHREADINFO{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+bool FocusIsInTheFirstEntry(HWND window) {
+    const HWND focus = FocusOf(window);
+    return focus != nullptr && GetParent(focus) == window && ClassOf(focus) == L"Edit" &&
+           PlaceInParent(focus).left == Scaled(40, window);
+}
+
 bool IsFrameAsDesigned(HWND window) {
     RECT frame;
     GetWindowRect(window, &frame);
@@ -143,7 +157,10 @@ TEST(ProgramTest, ShowsItsWindowAsTheShowCommandSays) {
     const TRow rows[] = {
         {"normal", SW_SHOWNORMAL, false, false},
         {"default", SW_SHOWDEFAULT, false, false},
+        {"shown without a change of size", SW_SHOW, false, false},
         {"maximised", SW_SHOWMAXIMIZED, true, false},
+        {"minimised", SW_SHOWMINIMIZED, false, true},
+        {"minimised, another window activated", SW_MINIMIZE, false, true},
         {"minimised without activation", SW_SHOWMINNOACTIVE, false, true},
     };
     for (const TRow& row : rows) {
@@ -153,11 +170,17 @@ TEST(ProgramTest, ShowsItsWindowAsTheShowCommandSays) {
         ASSERT_NE(window, nullptr) << "no window";
         EXPECT_EQ(IsZoomed(window) != FALSE, row.Maximised);
         EXPECT_EQ(IsIconic(window) != FALSE, row.Minimised);
-        if (row.Minimised) {
+        if (row.ShowCommand == SW_SHOWMINNOACTIVE) {
             EXPECT_NE(GetForegroundWindow(), window) << "a minimised start took the activation";
-            ShowWindow(window, SW_RESTORE);
-            EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window) && IsWindowVisible(window); }));
         }
+        if (row.Minimised) {
+            // As the taskbar restores it.
+            PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+            EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window) && IsWindowVisible(window); }));
+            SetForegroundWindow(window);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return FocusIsInTheFirstEntry(window); }))
+            << "the first entry has no focus";
         if (!row.Maximised) {
             EXPECT_TRUE(IsFrameAsDesigned(window));
         }

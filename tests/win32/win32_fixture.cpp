@@ -75,38 +75,9 @@ std::string Describe(const TDialog& dialog) {
 
 }  // namespace
 
-std::wstring Wide(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    wide.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), size)));
-    return wide;
-}
-
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    std::string narrow(static_cast<std::size_t>(size) * 3, '\0');
-    narrow.resize(static_cast<std::size_t>(WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), size, narrow.data(), size * 3, nullptr, nullptr)));
-    return narrow;
-}
-
 std::wstring ClassOf(HWND window) {
     wchar_t name[256];
     return {name, static_cast<std::size_t>(GetClassNameW(window, name, 256))};
-}
-
-std::wstring TextOf(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 RECT PlaceInParent(HWND window) {
@@ -198,6 +169,41 @@ void Click(HWND window) {
     GetWindowRect(window, &frame);
     const POINT middle{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
     Send({MouseInput(middle, MOUSEEVENTF_LEFTDOWN), MouseInput(middle, MOUSEEVENTF_LEFTUP)});
+}
+
+void QueueKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        inputs.push_back(KeyInput(key, false));
+        inputs.push_back(KeyInput(key, true));
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void RightClick(POINT at) {
+    Send({MouseInput(at, MOUSEEVENTF_RIGHTDOWN), MouseInput(at, MOUSEEVENTF_RIGHTUP)});
+}
+
+std::wstring ClipboardText() {
+    if (!OpenClipboard(nullptr)) {
+        return {};
+    }
+    std::wstring text;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (const auto* locked =
+            data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr) {
+        text.assign(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void Hover(HWND window) {
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const POINT middle{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    Send({MouseInput({middle.x - 1, middle.y}, 0), MouseInput(middle, 0)});
 }
 
 TDialog ReadDialog(HWND dialog) {

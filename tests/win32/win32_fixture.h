@@ -15,15 +15,17 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/win32/native.h"
 #include "ui/Unit1.h"
 
 namespace win32_test {
 
-std::wstring Wide(std::string_view text);
-std::string Utf8(std::wstring_view text);
+// The layer's own conversions and window text.
+using platform::Utf8;
+using platform::Wide;
+inline std::wstring TextOf(HWND window) { return platform::WindowText(window); }
 
 std::wstring ClassOf(HWND window);
-std::wstring TextOf(HWND window);
 /// The window's place relative to the client area of its parent, in device pixels.
 RECT PlaceInParent(HWND window);
 /// A logical (96 dpi) length at the DPI of the window.
@@ -44,6 +46,15 @@ void TypeText(std::wstring_view text);
 void SetClipboardText(std::wstring_view text);
 /// A left click in the middle of the window.
 void Click(HWND window);
+/// Key presses left in the input queue, unhandled: for a loop of the system's own, such as a
+/// menu's, that reads them itself.
+void QueueKeys(const std::vector<WORD>& keys);
+/// A right click at a point of the screen.
+void RightClick(POINT at);
+/// The clipboard's text; empty when it holds none.
+std::wstring ClipboardText();
+/// The pointer moved onto the middle of the window, as a mouse moves it there.
+void Hover(HWND window);
 
 /// The icon a dialog shows.
 enum class TIcon { None, Stop, Other };

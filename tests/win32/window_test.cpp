@@ -2,15 +2,25 @@
 // frame, the scrolling, and the boxes as Windows lays them out. What the window does with
 // keys, clicks and the separator's change is tested for every platform in tests/actions/.
 
+// windows.h, which the fixture includes, comes before the other Windows headers.
+// clang-format off
+#include "tests/win32/win32_fixture.h"
+#include <commctrl.h>
+#include <imm.h>
+// clang-format on
+
 #include <algorithm>
 #include <cfenv>
+#include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tests/win32/win32_fixture.h"
+#include "platform/win32/native.h"
+#include "tests/actions/design.h"
 
 namespace win32_test {
 namespace {
@@ -24,40 +34,19 @@ std::pair<DWORD, DWORD> Selection(HWND edit) {
 
 constexpr std::wstring_view kTitle = L"Элементный состав";
 
-struct TControlRow {
-    const char* Name;
-    const wchar_t* Class;
-    RECT Place;  ///< left, top, right, bottom at 96 dpi, in the form's client area
-    const wchar_t* Text;
-    int FontHeight;
-    bool Bold;
-    bool TabStop;
-};
-
-// clang-format off
-constexpr TControlRow kControls[] = {
-    {"Label1", L"Static", {249, 100, 339, 120}, L"", -13, false, false},
-    {"Label2", L"Static", {40, 60, 95, 80}, L"", -13, false, false},
-    {"Label3", L"Static", {130, 60, 185, 80}, L"", -13, false, false},
-    {"Label4", L"Static", {220, 60, 275, 80}, L"", -13, false, false},
-    {"Label5", L"Static", {310, 60, 365, 80}, L"", -13, false, false},
-    {"Label6", L"Static", {400, 60, 455, 80}, L"", -13, false, false},
-    {"StaticText1", L"Static", {20, 21, 32, 41}, L"C", -13, true, false},
-    {"StaticText2", L"Static", {110, 21, 123, 41}, L"H", -13, true, false},
-    {"StaticText3", L"Static", {200, 21, 213, 41}, L"O", -13, true, false},
-    {"StaticText4", L"Static", {290, 21, 302, 41}, L"N", -13, true, false},
-    {"StaticText5", L"Static", {380, 21, 392, 41}, L"S", -13, true, false},
-    {"Edit1", L"Edit", {40, 20, 90, 40}, L"0", -13, false, true},
-    {"Button1", L"Button", {380, 140, 455, 165}, L"Выход", -11, false, true},
-    {"Edit2", L"Edit", {130, 20, 180, 40}, L"0", -13, false, true},
-    {"Edit3", L"Edit", {220, 20, 270, 40}, L"0", -13, false, true},
-    {"Edit4", L"Edit", {310, 20, 360, 40}, L"0", -13, false, true},
-    {"Edit5", L"Edit", {400, 20, 450, 40}, L"0", -13, false, true},
-    {"Button2", L"Button", {40, 140, 115, 165}, L"Расчёт", -11, false, true},
-    {"StaticText6", L"Static", {139, 100, 249, 120}, L"Молярная масса соединения", -13, false, false},
-    {"Button3", L"Button", {210, 140, 285, 165}, L"Сброс", -11, false, true},
-};
-// clang-format on
+// The Windows class of each designed class: labels and static texts are both Static.
+std::wstring_view NativeClassOf(actions::TDesignedClass designed) {
+    switch (designed) {
+        case actions::TDesignedClass::Label:
+        case actions::TDesignedClass::StaticText:
+            return L"Static";
+        case actions::TDesignedClass::Edit:
+            return L"Edit";
+        case actions::TDesignedClass::Button:
+            break;
+    }
+    return L"Button";
+}
 
 std::wstring FaceOf(HFONT font) {
     HDC screen = GetDC(nullptr);
@@ -70,21 +59,21 @@ std::wstring FaceOf(HFONT font) {
 }
 
 TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
-    ASSERT_EQ(Form().Controls().size(), std::size(kControls));
-    for (std::size_t index = 0; index < std::size(kControls); ++index) {
-        const TControlRow& row = kControls[index];
+    ASSERT_EQ(Form().Controls().size(), actions::kDesignedControls.size());
+    for (std::size_t index = 0; index < actions::kDesignedControls.size(); ++index) {
+        const actions::TDesignedControl& row = actions::kDesignedControls[index];
         const platform::TControl& control = *Form().Controls()[index];
         SCOPED_TRACE(row.Name);
         ASSERT_EQ(control.Name(), row.Name);
         const HWND window = Handle(control);
         EXPECT_EQ(GetParent(window), Window());
-        EXPECT_EQ(ClassOf(window), row.Class);
+        EXPECT_EQ(ClassOf(window), NativeClassOf(row.Class));
         const RECT place = PlaceInParent(window);
-        EXPECT_EQ(place.left, Scaled(row.Place.left, window));
-        EXPECT_EQ(place.top, Scaled(row.Place.top, window));
-        EXPECT_EQ(place.right, Scaled(row.Place.right, window));
-        EXPECT_EQ(place.bottom, Scaled(row.Place.bottom, window));
-        EXPECT_EQ(TextOf(window), row.Text);
+        EXPECT_EQ(place.left, Scaled(row.Left, window));
+        EXPECT_EQ(place.top, Scaled(row.Top, window));
+        EXPECT_EQ(place.right, Scaled(row.Left + row.Width, window));
+        EXPECT_EQ(place.bottom, Scaled(row.Top + row.Height, window));
+        EXPECT_EQ(TextOf(window), Wide(row.Text));
         EXPECT_TRUE(IsWindowVisible(window));
 
         const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
@@ -97,7 +86,7 @@ TEST_F(TWindowTest, ControlsAreStandardChildWindowsAsDesigned) {
         EXPECT_EQ(logical.lfCharSet, DEFAULT_CHARSET);
 
         const LONG style = GetWindowLongW(window, GWL_STYLE);
-        EXPECT_EQ((style & WS_TABSTOP) != 0, row.TabStop);
+        EXPECT_EQ((style & WS_TABSTOP) != 0, row.TabStop());
         EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_RTLREADING | WS_EX_LAYOUTRTL), 0);
         if (ClassOf(window) == L"Button") {
             EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON) << "no button is the default";
@@ -206,25 +195,75 @@ TEST_F(TWindowTest, MolarMassCaptionShowsOnlyItsWholeFirstLine) {
     EXPECT_LT(lowestInk, metrics.tmHeight) << "ink below the first line";
 }
 
+// Stands in, beneath the entry's own procedure, for what Windows' edit does and Wine's does
+// not: it inserts itself an input method's characters and the result of its composition,
+// and the DEL that Ctrl+Backspace types, each as a replacement of the selection.
+class TWindowsEdit {
+public:
+    explicit TWindowsEdit(const platform::TControl& entry)
+        : native_(platform::NativeOf(entry)), wine_(native_.ClassProc) {
+        active = this;
+        native_.ClassProc = &Proc;
+    }
+    ~TWindowsEdit() {
+        native_.ClassProc = wine_;
+        active = nullptr;
+    }
+    TWindowsEdit(const TWindowsEdit&) = delete;
+    TWindowsEdit& operator=(const TWindowsEdit&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+        const WNDPROC wine = active->wine_;
+        const auto insert = [&](std::wstring text) {
+            CallWindowProcW(wine, edit, EM_REPLACESEL, TRUE,
+                            reinterpret_cast<LPARAM>(text.c_str()));
+            return 0;
+        };
+        if (message == WM_IME_CHAR || (message == WM_CHAR && wParam == 0x7F)) {
+            return insert(std::wstring(1, static_cast<wchar_t>(wParam)));
+        }
+        if (message == WM_IME_COMPOSITION && (lParam & GCS_RESULTSTR) != 0) {
+            const HIMC context = ImmGetContext(edit);
+            std::wstring result(static_cast<std::size_t>(
+                                    ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0)) /
+                                    sizeof(wchar_t),
+                                L'\0');
+            ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(),
+                                     static_cast<DWORD>(result.size() * sizeof(wchar_t)));
+            ImmReleaseContext(edit, context);
+            return insert(std::move(result));
+        }
+        return CallWindowProcW(wine, edit, message, wParam, lParam);
+    }
+
+    static inline TWindowsEdit* active = nullptr;
+    platform::TWin32Control& native_;
+    const WNDPROC wine_;
+};
+
 // Text the edit inserts itself (an input method's result, a control character from its menu)
-// comes as its own replacement of the selection, past the entry's character count, and is
-// refused whole beyond the limit; what it replaced is selected again.
-TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
+// comes as its own replacement of the selection, past the entry's procedure, and is cut to the
+// room the limit leaves, as typed and pasted text is; the caret follows what was kept.
+TEST_F(TWindowTest, EntriesCutWhatTheEditInsertsToFourCharacters) {
     struct TRow {
         const char* Name;
         const char* Before;
         bool AtEnd;
-        std::wstring_view Inserted;  ///< empty: Ctrl+Backspace instead
+        /// Empty: the DEL character that Windows makes of Ctrl+Backspace (Wine makes a
+        /// backspace of it), typed instead.
+        std::wstring_view Inserted;
         const char* After;
     };
     const TRow rows[] = {
         {"inserted within the limit", "12", true, L"34", "1234"},
-        {"inserted beyond the limit", "12", true, L"345", "12"},
-        {"inserted over the zero", "0", false, L"12345", "0"},
-        {"inserted pairs beyond the limit", "abc", true, L"\U0001F600\U0001F600", "abc"},
-        {"Ctrl+Backspace in a full entry", "1234", true, L"", "1234"},
+        {"inserted beyond the limit", "12", true, L"345", "1234"},
+        {"inserted over the zero", "0", false, L"12345", "1234"},
+        {"inserted pairs beyond the limit", "abc", true, L"\U0001F600\U0001F600", "abc\U0001F600"},
+        {"the DEL of Ctrl+Backspace in a full entry", "1234", true, L"", "1234"},
     };
     const HWND edit = Handle(*Form().Edit1);
+    const TWindowsEdit windowsEdit(*Form().Edit1);
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         Form().Edit1->SetText(row.Before);
@@ -236,7 +275,7 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
             PressKey(VK_END);
         }
         if (row.Inserted.empty()) {
-            PressKey(VK_BACK, {VK_CONTROL});
+            PostMessageW(edit, WM_CHAR, 0x7F, 0);
         } else {
             const std::wstring inserted(row.Inserted);
             SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted.c_str()));
@@ -248,8 +287,8 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     Form().Edit1->SetText("1234");
     SendMessageW(edit, EM_SETSEL, 1, 3);
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"567"));
-    EXPECT_EQ(Form().Edit1->Text(), "1234");
-    EXPECT_EQ(Selection(edit), std::make_pair(DWORD{1}, DWORD{3}));
+    EXPECT_EQ(Form().Edit1->Text(), "1564");
+    EXPECT_EQ(Selection(edit), std::make_pair(DWORD{3}, DWORD{3}));
     // The program's own text may be longer; input may shorten it but not lengthen it.
     Form().Edit1->SetText("123456");
     SendMessageW(edit, EM_SETSEL, 6, 6);
@@ -258,6 +297,97 @@ TEST_F(TWindowTest, EntriesRefuseWhatTheEditInsertsBeyondFourCharacters) {
     PressKey(VK_BACK);
     Pump();
     EXPECT_EQ(Form().Edit1->Text(), "12345");
+}
+
+// An input method sends its text as characters (WM_IME_CHAR), each held to the limit, or
+// ends a composition (WM_IME_COMPOSITION). Wine's edit leaves the composition's result to the
+// system, which sends it as characters; Windows' edit inserts it itself. Either way what goes
+// beyond the limit is cut to the room left, as any text the edit inserts.
+TEST_F(TWindowTest, InputMethodTextKeepsTheFourCharacterLimit) {
+    struct TRow {
+        const char* Name;
+        bool Composed;
+        const char* Before;
+        std::wstring_view Sent;
+        const char* After;
+    };
+    const TRow rows[] = {
+        {"characters up to the limit", false, "12", L"345", "1234"},
+        {"a pair with room for one", false, "abc", L"\U0001F600\U0001F600", "abc\U0001F600"},
+        {"a pair in a full entry", false, "abcd", L"\U0001F600", "abcd"},
+        {"a result within the limit", true, "12", L"34", "1234"},
+        {"a result beyond the limit", true, "12", L"345", "1234"},
+        {"a result of pairs beyond the limit", true, "abc", L"\U0001F600\U0001F600",
+         "abc\U0001F600"},
+    };
+    const HWND edit = Handle(*Form().Edit1);
+    for (const bool onWindows : {false, true}) {
+        SCOPED_TRACE(onWindows ? "Windows' edit" : "Wine's edit");
+        std::optional<TWindowsEdit> windowsEdit;
+        if (onWindows) {
+            windowsEdit.emplace(*Form().Edit1);
+        }
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(row.Name);
+            Form().Edit1->SetText(row.Before);
+            SetFocus(edit);
+            PressKey(VK_END);
+            if (row.Composed) {
+                const HIMC context = ImmGetContext(edit);
+                ASSERT_NE(context, nullptr);
+                std::wstring sent(row.Sent);
+                ImmSetCompositionStringW(context, SCS_SETSTR, sent.data(),
+                                         static_cast<DWORD>(sent.size() * sizeof(wchar_t)), nullptr,
+                                         0);
+                ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+                ImmReleaseContext(edit, context);
+            } else {
+                for (const wchar_t unit : row.Sent) {
+                    SendMessageW(edit, WM_IME_CHAR, unit, 1);
+                }
+            }
+            Pump();
+            EXPECT_EQ(Form().Edit1->Text(), row.After);
+        }
+    }
+}
+
+// A key refused in a full entry leaves the edit alone: setting its text back after a change
+// would empty what Ctrl+Z undoes.
+TEST_F(TWindowTest, AKeyRefusedInAFullEntryKeepsWhatCtrlZUndoes) {
+    const HWND edit = Handle(*Form().Edit1);
+    for (const std::wstring_view refused : {L"5", L"\U0001F600"}) {
+        SCOPED_TRACE(Utf8(refused));
+        Form().Edit1->SetText("12");
+        SetFocus(edit);
+        PressKey(VK_END);
+        TypeText(L"34");
+        ASSERT_EQ(Form().Edit1->Text(), "1234");
+        TypeText(refused);
+        EXPECT_EQ(Form().Edit1->Text(), "1234");
+        EXPECT_TRUE(SendMessageW(edit, EM_CANUNDO, 0, 0)) << "the refused key emptied the undo";
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(Form().Edit1->Text(), "12");
+    }
+}
+
+// The tooltips watch no control themselves: each control's own procedure relays the mouse,
+// and the first time the pointer comes onto a control with a tooltip, makes the tooltips.
+TEST_F(TWindowTest, PointerOnALetterOrTheMolarMassCaptionShowsItsHint) {
+    for (const platform::TControl* control : {Form().StaticText1, Form().StaticText6}) {
+        SCOPED_TRACE(control->Name());
+        Hover(Handle(*control));
+        EXPECT_TRUE(PumpUntil([&] {
+            const HWND tooltips = platform::NativeOf(Form()).Tooltips;
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            return tooltips != nullptr && IsWindowVisible(tooltips) &&
+                   SendMessageW(tooltips, TTM_GETCURRENTTOOLW, 0,
+                                reinterpret_cast<LPARAM>(&tool)) != 0 &&
+                   tool.uId == reinterpret_cast<UINT_PTR>(Handle(*control));
+        })) << "no tooltip";
+        Hover(Handle(*Form().Button2));
+    }
 }
 
 // The caption's text in the caption font must fit beside the close box, with the frame.
@@ -315,7 +445,8 @@ TEST_F(TWindowTest, ErrorBoxShowsTheFailureWithItsFullStop) {
         EXPECT_EQ(box.Buttons.size(), 1u);
         EXPECT_EQ(box.Owner, Window()) << "the box is not the window's";
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
-        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"") << "a failed calculation changed the window";
+        EXPECT_EQ(TextOf(Handle(*Form().Label1)), L"")
+            << "a failed calculation changed the window";
     }
 }
 
@@ -354,53 +485,64 @@ private:
     wchar_t saved_[8]{};
 };
 
-
-// Restores the user's lines per wheel notch however the test ends.
+// Restores the user's lines and characters per wheel notch however the test ends.
 class TWheelLinesRestore {
 public:
-    TWheelLinesRestore() { SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved_, 0); }
-    ~TWheelLinesRestore() { SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved_, nullptr, 0); }
+    TWheelLinesRestore() {
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines_, 0);
+        SystemParametersInfoW(SPI_GETWHEELSCROLLCHARS, 0, &characters_, 0);
+    }
+    ~TWheelLinesRestore() {
+        SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines_, nullptr, 0);
+        SystemParametersInfoW(SPI_SETWHEELSCROLLCHARS, characters_, nullptr, 0);
+    }
 
 private:
-    UINT saved_ = 3;
+    UINT lines_ = 3;
+    UINT characters_ = 3;
 };
 
-// A turn of the wheel with the pointer at a point of the window's client area.
-void TurnWheel(HWND window, POINT at, int delta) {
+// A turn of the wheel, or of the sideways wheel, with the pointer at a point of the window's
+// client area.
+void TurnWheel(HWND window, POINT at, int delta, bool sideways) {
     ClientToScreen(window, &at);
     SetCursorPos(at.x, at.y);
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.mouseData = static_cast<DWORD>(delta);
-    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.dwFlags = sideways ? MOUSEEVENTF_HWHEEL : MOUSEEVENTF_WHEEL;
     SendInput(1, &input, sizeof input);
     Pump();
 }
 
-int VerticalScroll(HWND window) {
+int ScrollPosition(HWND window, int bar) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
-    GetScrollInfo(window, SB_VERT, &info);
+    GetScrollInfo(window, bar, &info);
     return info.nPos;
 }
 
 // High-resolution wheels and touchpads turn by parts of a notch, which add up; an entry under
-// the pointer passes the wheel on to the window.
+// the pointer passes the wheel on to the window. A touchpad's sideways scroll (or a tilted
+// wheel) scrolls a narrowed window sideways by the user's characters per notch.
 TEST_F(TWindowTest, WheelScrollsTheUsersLinesAndKeepsWhatSmallTurnsLeave) {
     struct TRow {
         const char* Name;
+        bool Sideways;
         UINT LinesPerNotch;
         std::vector<int> Turns;
         bool OverAnEntry;
-        int Lines;  ///< scrolled down, in lines of 20 logical pixels; -1 for a page
+        int Lines;  ///< scrolled down or right, in lines of 20 logical pixels; -1 for a page
     };
     const TRow rows[] = {
-        {"six small turns", 1, {-40, -40, -40, -40, -40, -40}, false, 2},
-        {"small turns both ways", 1, {-50, -50, 40, -60}, false, 1},
-        {"a notch over an entry", 2, {-120}, true, 2},
-        {"no lines a notch", 0, {-120}, false, 0},
-        {"a page a notch", WHEEL_PAGESCROLL, {-120}, false, -1},
+        {"six small turns", false, 1, {-40, -40, -40, -40, -40, -40}, false, 2},
+        {"small turns both ways", false, 1, {-50, -50, 40, -60}, false, 1},
+        {"a notch over an entry", false, 2, {-120}, true, 2},
+        {"no lines a notch", false, 0, {-120}, false, 0},
+        {"a page a notch", false, WHEEL_PAGESCROLL, {-120}, false, -1},
+        {"a notch to the right", true, 3, {120}, false, 3},
+        {"small turns right and back over an entry", true, 2, {60, 60, 60, -60}, true, 2},
     };
     const TWheelLinesRestore restore;
     SetWindowPos(Window(), nullptr, 0, 0, Scaled(300, Window()), Scaled(150, Window()),
@@ -415,15 +557,29 @@ TEST_F(TWindowTest, WheelScrollsTheUsersLinesAndKeepsWhatSmallTurnsLeave) {
     GetScrollInfo(Window(), SB_VERT, &bar);
     const int page =
         std::min(static_cast<int>(bar.nPage), bar.nMax + 1 - static_cast<int>(bar.nPage));
+    std::map<const platform::TControl*, POINT> placesAtTop;
+    for (const auto& control : Form().Controls()) {
+        const RECT place = PlaceInParent(Handle(*control));
+        placesAtTop[control.get()] = {place.left, place.top};
+    }
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, row.LinesPerNotch, nullptr, 0);
+        SystemParametersInfoW(row.Sideways ? SPI_SETWHEELSCROLLCHARS : SPI_SETWHEELSCROLLLINES,
+                              row.LinesPerNotch, nullptr, 0);
         SendMessageW(Window(), WM_VSCROLL, SB_TOP, 0);
+        SendMessageW(Window(), WM_HSCROLL, SB_TOP, 0);
         for (const int turn : row.Turns) {
-            TurnWheel(Window(), row.OverAnEntry ? overEntry : overSurface, turn);
+            TurnWheel(Window(), row.OverAnEntry ? overEntry : overSurface, turn, row.Sideways);
         }
-        EXPECT_EQ(VerticalScroll(Window()),
-                  row.Lines < 0 ? page : row.Lines * Scaled(20, Window()));
+        const int scrolled = row.Lines < 0 ? page : row.Lines * Scaled(20, Window());
+        EXPECT_EQ(ScrollPosition(Window(), SB_VERT), row.Sideways ? 0 : scrolled);
+        EXPECT_EQ(ScrollPosition(Window(), SB_HORZ), row.Sideways ? scrolled : 0);
+        // Every control moved with the surface.
+        for (const auto& control : Form().Controls()) {
+            const RECT place = PlaceInParent(Handle(*control));
+            EXPECT_EQ(place.left + ScrollPosition(Window(), SB_HORZ), placesAtTop[control.get()].x);
+            EXPECT_EQ(place.top + ScrollPosition(Window(), SB_VERT), placesAtTop[control.get()].y);
+        }
     }
 }
 
@@ -459,6 +615,24 @@ std::vector<COLORREF> ShownPixels(HWND window, const RECT& place) {
 
 COLORREF ShownPixel(HWND window, int x, int y) {
     return ShownPixels(window, RECT{x, y, x + 1, y + 1}).front();
+}
+
+// The form window hands the focus it gets on to the first tab stop still shown (a window
+// never left has none to give back), and keeps it when none is shown.
+TEST_F(TWindowTest, FormHandsItsFocusToTheFirstShownTabStop) {
+    platform::TControl* const tabOrder[] = {Form().Edit1,   Form().Button1, Form().Edit2,
+                                            Form().Edit3,   Form().Edit4,   Form().Edit5,
+                                            Form().Button2, Form().Button3};
+    for (std::size_t hidden = 0; hidden <= std::size(tabOrder); ++hidden) {
+        SetFocus(Window());
+        Pump();
+        EXPECT_EQ(FocusedControl(), hidden < std::size(tabOrder) ? tabOrder[hidden]->Name() : "")
+            << hidden << " tab stops hidden";
+        if (hidden < std::size(tabOrder)) {
+            tabOrder[hidden]->SetVisible(false);
+            Pump();
+        }
+    }
 }
 
 // Enter presses the focused button, so it alone has the default button's border, drawn.
@@ -510,6 +684,9 @@ TEST_F(TWindowTest, FocusedButtonLooksAsTheDefaultOneAndNoOtherDoes) {
 struct TNoticeLook {
     RECT Frame{};
     SIZE Button{};
+    /// The text's and the button's fonts.
+    LOGFONTW Font{};
+    LOGFONTW ButtonFont{};
     LONG FontHeight = 0;
     bool TextFits = false;  ///< the whole text shows, and the button below it, in the box
 };
@@ -522,9 +699,10 @@ TNoticeLook LookOfNotice(const TDialog& notice) {
     const RECT buttonPlace = PlaceInParent(button);
     look.Button = {buttonPlace.right - buttonPlace.left, buttonPlace.bottom - buttonPlace.top};
     const auto font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
-    LOGFONTW logical{};
-    GetObjectW(font, sizeof logical, &logical);
-    look.FontHeight = logical.lfHeight;
+    GetObjectW(font, sizeof look.Font, &look.Font);
+    look.FontHeight = look.Font.lfHeight;
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)),
+               sizeof look.ButtonFont, &look.ButtonFont);
 
     const RECT textPlace = PlaceInParent(text);
     RECT needed{0, 0, textPlace.right - textPlace.left, 0};
@@ -544,11 +722,24 @@ TNoticeLook LookOfNotice(const TDialog& notice) {
     return look;
 }
 
-LONG MessageFontHeight(UINT dpi) {
+LOGFONTW MessageFont(UINT dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    return metrics.lfMessageFont.lfHeight;
+    return metrics.lfMessageFont;
+}
+
+// The text and the OK button both in the message font.
+void ExpectMessageFont(const TNoticeLook& look, UINT dpi) {
+    const LOGFONTW message = MessageFont(dpi);
+    const std::pair<const char*, const LOGFONTW*> fonts[] = {{"the text", &look.Font},
+                                                             {"the button", &look.ButtonFont}};
+    for (const auto& [name, font] : fonts) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::wstring_view(font->lfFaceName), std::wstring_view(message.lfFaceName));
+        EXPECT_EQ(font->lfHeight, message.lfHeight);
+        EXPECT_EQ(font->lfWeight, message.lfWeight);
+    }
 }
 
 // Moved to a screen of another DPI, the notice lays itself out again for it, where the
@@ -577,7 +768,8 @@ TEST_F(TWindowTest, NoticeLaysItselfOutAgainAtAChangeOfDpi) {
                        });
     ASSERT_NE(dpi, 0u) << "no notice";
     EXPECT_TRUE(before.TextFits);
-    EXPECT_EQ(moved.FontHeight, MessageFontHeight(2 * dpi));
+    ExpectMessageFont(before, dpi);
+    ExpectMessageFont(moved, 2 * dpi);
     EXPECT_EQ(moved.Button.cx, MulDiv(75, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
     EXPECT_EQ(moved.Button.cy, MulDiv(23, static_cast<int>(2 * dpi), USER_DEFAULT_SCREEN_DPI));
     EXPECT_TRUE(moved.TextFits);

@@ -6,7 +6,7 @@
 
 const path = require('node:path');
 const { Browser } = require('./chromium.js');
-const { serve } = require('../../scripts/serve-web');
+const { serve } = require('../serve-web');
 
 const SITE = process.env.EC_SITE || path.join(__dirname, '../../build-web/site');
 
@@ -22,16 +22,18 @@ const KEYS = {
   Delete: ['Delete', 46, ''],
   Home: ['Home', 36, ''],
   End: ['End', 35, ''],
+  c: ['KeyC', 67, 'c'],
   ArrowLeft: ['ArrowLeft', 37, ''],
   ArrowUp: ['ArrowUp', 38, ''],
   ArrowRight: ['ArrowRight', 39, ''],
   ArrowDown: ['ArrowDown', 40, ''],
   a: ['KeyA', 65, 'a'],
   v: ['KeyV', 86, 'v'],
+  z: ['KeyZ', 90, 'z'],
 };
 const MODIFIERS = { Alt: 1, Control: 2, Meta: 4, Shift: 8 };
 // Editing commands the browser runs for shortcuts; headless Chromium maps no keys itself.
-const COMMANDS = { 'Control+a': ['selectAll'], 'Control+v': ['paste'] };
+const COMMANDS = { 'Control+a': ['selectAll'], 'Control+c': ['copy'], 'Control+v': ['paste'], 'Control+z': ['undo'] };
 
 class Site {
   /// Serves the site and starts a browser with `args` (e.g. --accept-lang=ru).
@@ -141,6 +143,21 @@ class User {
     })()`);
   }
 
+  /// A right click at a point of the viewport, or at the centre of an element.
+  async rightClick(target) {
+    const { x, y } = typeof target === 'string' ? await this.centre(target) : target;
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.page.send('Input.dispatchMouseEvent', { type, x, y, button: 'right', buttons: type === 'mousePressed' ? 2 : 0, clickCount: 1 });
+    }
+    await this.idle();
+  }
+
+  async centre(selector) {
+    const box = await this.box(selector);
+    if (box === null) throw new Error(`nothing to click: ${selector}`);
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }
+
   /// A left click at a point of the viewport, or at the centre (or `at`) of an element.
   async click(target, at = null) {
     let x;
@@ -161,13 +178,18 @@ class User {
     await this.idle();
   }
 
-  /// Puts `text` on the clipboard, as copying it elsewhere would.
-  async setClipboard(text) {
+  /// Lets the page read and write the clipboard, as a focused page may.
+  async allowClipboard() {
     await this.page.browser.send('Browser.grantPermissions', {
       origin: new URL(this.url).origin, browserContextId: this.page.contextId,
       permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
     });
     await this.page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  }
+
+  /// Puts `text` on the clipboard, as copying it elsewhere would.
+  async setClipboard(text) {
+    await this.allowClipboard();
     await this.evaluate(`navigator.clipboard.writeText(${JSON.stringify(text)})`);
   }
 
@@ -222,11 +244,12 @@ class User {
     })()`);
   }
 
-  /// Every control: name, shown, text, in the form's order.
+  /// Every control: name, shown (as drawn, whatever the style rules say), text, in the
+  /// document's order.
   controls() {
     return this.evaluate(`[...document.querySelectorAll('.surface > [data-control]')].map((node) => ({
       name: node.id,
-      shown: !node.hidden,
+      shown: node.checkVisibility(),
       text: node.localName === 'input' ? node.value : node.textContent,
     }))`);
   }
