@@ -24,9 +24,9 @@ using namespace extended_detail;
 //
 // Its operands are zero or normal with a magnitude within 2^+-AdmittedExponent, as the value
 // of every double is. From them no step leaves the normal range (2^+-16382): the products lie
-// within 2^+-2200; a non-zero sum of them is a multiple of their lowest bits, so at least
-// 2^-2263, and below 2^2203; the quotients by a double's value and their hundredfolds lie
-// within 2^+-3400. Each step is therefore RoundInRange of the exact result, as the
+// from 2^-2200 to below 2^2202; a non-zero sum of them is a multiple of their lowest bits, so
+// at least 2^-2263, and below 2^2205; the quotients by a normal double and their hundredfolds
+// lie within 2^+-3300. Each step is therefore RoundInRange of the exact result, as the
 // operations of calc/extended.h round it, and none meets an invalid operation, a division by
 // zero or an overflow.
 constexpr int AdmittedExponent = 1100;
