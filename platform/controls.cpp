@@ -77,6 +77,7 @@ TControl::TControl(TForm& owner, TControlKind kind, const TControlProps& props)
       tabOrder_(props.TabOrder),
       width_(props.Bounds.Width),
       autoSize_(props.AutoSize),
+      maxLength_(props.MaxLength),
       native_(NewNativeControl(*this, kind, props)) {}
 
 TControl::~TControl() = default;
@@ -115,13 +116,13 @@ void TControl::SetAccessibleDescription(std::string_view description) {
 }
 
 TEdit::TEdit(TForm& owner, const TControlProps& props)
-    : TControl(owner, TControlKind::Edit, props), maxLength_(props.MaxLength) {}
+    : TControl(owner, TControlKind::Edit, props) {}
 
 std::string TEdit::Text() const { return Native().Text(); }
 
 void TEdit::SetText(std::string_view text) { Native().SetText(text); }
 
-TEntryFit FitEntryChange(const TEdit& entry, const TEntryChange& change) {
+TEntryFit FitEntryChange(const TControl& entry, const TEntryChange& change) {
     const auto [from, to] = SpliceOf(change);
     const std::string_view after = change.After;
     const std::string_view inserted = after.substr(from, to - from);

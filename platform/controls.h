@@ -82,6 +82,10 @@ public:
     int TabOrder() const { return tabOrder_; }
     /// The width in logical pixels: as designed, or as AutoSize made it.
     int Width() const { return width_; }
+    /// At most this many characters (code points) of the user's in an entry; 0 for no limit
+    /// and for the other controls. Known before the native control is made, whose first
+    /// text already goes through the limit.
+    int MaxLength() const { return maxLength_; }
     /// Whether Tab and Shift+Tab stop here: entries and buttons do.
     virtual bool TabStop() const { return false; }
     /// Whether the focus can go here now: shown (the layer disables nothing).
@@ -111,6 +115,7 @@ private:
     int tabOrder_;
     int width_;
     bool autoSize_;
+    int maxLength_;
     std::string hint_;
     bool hasDescription_ = false;
     std::unique_ptr<TNativeControl> native_;
@@ -125,11 +130,6 @@ public:
     std::string Text() const;
     /// The program's own text, which is not held to the limit the user's input is.
     void SetText(std::string_view text);
-    /// At most this many characters (code points) of the user's; 0 for no limit.
-    int MaxLength() const { return maxLength_; }
-
-private:
-    int maxLength_;
 };
 
 /// A caption drawn on the form's surface, top left in its box, never focused. Too narrow for

@@ -209,7 +209,7 @@ struct TEntryFit {
 /// The one rule of every change of an entry's text: what went in keeps only its first line,
 /// as a single-line edit does, and is cut at its end, whole characters (code points), to the
 /// room the entry's limit leaves beside the rest of the text, which stays as it is.
-TEntryFit FitEntryChange(const TEdit& entry, const TEntryChange& change);
+TEntryFit FitEntryChange(const TControl& entry, const TEntryChange& change);
 
 /// The form's texts are drawn at another size now (a new DPI): the layer measures them again.
 void TextMetricsChanged(TForm& form);

@@ -137,7 +137,7 @@ void THeadlessControl::Replace(std::u32string_view inserted) {
     const std::string afterText = Encoded(after);
     const std::size_t from = Encoded(std::u32string_view(after).substr(0, start)).size();
     const TEntryFit fit =
-        FitEntryChange(static_cast<const TEdit&>(control_),
+        FitEntryChange(control_,
                        {before, afterText, from + Encoded(inserted).size(), from});
     text_ = Decoded(fit.Text);
     caret_ = anchor_ = Decoded(std::string_view(fit.Text).substr(0, fit.Caret)).size();

@@ -1,5 +1,7 @@
 #include "platform/qt/widgets.h"
 
+#include <linux/input-event-codes.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -95,8 +97,24 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
+// With Control held, Qt gives a letter of a non-Latin layout the Latin letter that the
+// keymap's first Latin layout has on that key, as every Qt shortcut expects. A keymap with
+// no Latin layout at all (Russian alone) leaves the letter as it is; the key is then named
+// by its place, as Windows and the browser name it: the C key is the one that bears C on
+// an American keyboard. xkb numbers the keys from the kernel's codes plus 8.
+int LatinKeyOf(const QKeyEvent& event) {
+    constexpr quint32 kKeyCodeOfC = KEY_C + 8;
+    const int key = event.key();
+    const bool nonLatinLetter = key > 0xff && key < Qt::Key_Escape;
+    if (nonLatinLetter && event.modifiers().testFlag(Qt::ControlModifier) &&
+        event.nativeScanCode() == kKeyCodeOfC) {
+        return Qt::Key_C;
+    }
+    return key;
+}
+
 std::optional<TKeyPress> KeyPressOf(const QKeyEvent& event) {
-    const std::optional<TKey> key = FormKeyOf(event.key());
+    const std::optional<TKey> key = FormKeyOf(LatinKeyOf(event));
     if (!key) {
         return std::nullopt;
     }
@@ -223,7 +241,7 @@ void TSurface::contextMenuEvent(QContextMenuEvent* event) {
     event->setAccepted(HandleContextMenu(form_, under));
 }
 
-TEntryRule::TEntryRule(const TEdit& entry, QObject* parent) : QValidator(parent), entry_(entry) {}
+TEntryRule::TEntryRule(const TControl& entry, QObject* parent) : QValidator(parent), entry_(entry) {}
 
 // Called with the text as the edit would leave it and the caret after what went in.
 QValidator::State TEntryRule::validate(QString& input, int& caret) const {
@@ -241,17 +259,29 @@ QValidator::State TEntryRule::validate(QString& input, int& caret) const {
 
 TEditWidget::TEditWidget(TControl& control, QWidget* parent)
     : QLineEdit(parent), control_(control) {
-    setValidator(new TEntryRule(static_cast<const TEdit&>(control), this));
+    setValidator(new TEntryRule(control, this));
     // The paragraph direction is the form's, whatever marks the text holds; the line's
     // own direction key is the one way to set it.
     QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
     QLineEdit::keyPressEvent(&leftToRight);
 }
 
+// The entry's own keys see the key as the form does, so that Ctrl+C copies the selection
+// under a keymap with no Latin layout too.
 void TEditWidget::keyPressEvent(QKeyEvent* event) {
-    if (!SendFormKey(control_, event)) {
-        QLineEdit::keyPressEvent(event);
+    if (SendFormKey(control_, event)) {
+        return;
     }
+    const int latinKey = LatinKeyOf(*event);
+    if (latinKey == event->key()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent latin(event->type(), latinKey, event->modifiers(), event->nativeScanCode(),
+                    event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                    event->isAutoRepeat(), event->count(), event->device());
+    QLineEdit::keyPressEvent(&latin);
+    event->setAccepted(latin.isAccepted());
 }
 
 // A keyboard entry selects the whole text; a mouse click, or the window getting back the

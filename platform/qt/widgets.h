@@ -136,11 +136,11 @@ private:
 /// FitEntryChange leaves it.
 class TEntryRule : public QValidator {
 public:
-    TEntryRule(const TEdit& entry, QObject* parent);
+    TEntryRule(const TControl& entry, QObject* parent);
     State validate(QString& input, int& caret) const override;
 
 private:
-    const TEdit& entry_;
+    const TControl& entry_;
     /// The text after the last change, what the next one starts from.
     mutable std::string accepted_;
 };

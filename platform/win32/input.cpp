@@ -36,7 +36,7 @@ TEntryFit Fitted(const TWin32Control& edit, std::wstring_view before, std::wstri
     const std::string afterText = Utf8(after);
     const std::size_t fromByte =
         from <= caret ? Utf8(after.substr(0, from)).size() : std::string_view::npos;
-    return FitEntryChange(static_cast<const TEdit&>(edit.Control),
+    return FitEntryChange(edit.Control,
                           {beforeText, afterText, Utf8(after.substr(0, caret)).size(), fromByte});
 }
 

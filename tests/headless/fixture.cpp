@@ -46,7 +46,7 @@ std::string THeadlessWindowTest::FocusedName() {
 }
 
 void THeadlessWindowTest::ChangeSeparator(std::string_view separator) {
-    Desktop().Separator = separator;
+    Desktop().Separator = std::string(separator);
     platform::Application->RegionalSettingsChanged();
 }
 

@@ -19,7 +19,11 @@ constexpr std::array<std::string_view, 5> kPlain{"x", "1", "١", "٫", "\u2029"}
 constexpr std::string_view kSuffix = "' is not a valid floating point value.";
 
 std::string MessageFor(std::string_view entry) {
-    return "'" + std::string(entry) + std::string(kSuffix);
+    std::string message;
+    message.reserve(1 + entry.size() + kSuffix.size());
+    message.push_back('\'');
+    message.append(entry).append(kSuffix);
+    return message;
 }
 
 struct TShownRow {
