@@ -1,5 +1,8 @@
 #include "calc/composition.h"
 
+#include <optional>
+
+#include "calc/composition_in_range.h"
 #include "calc/errors.h"
 #include "calc/extended.h"
 
@@ -36,6 +39,10 @@ void ThrowOnFailure(TFloatFlags flags) {
 [[gnu::always_inline]] inline TComposition Compose(
     const std::array<double, ElementCount>& counts,
     const std::array<TExtended, ElementCount>& masses) {
+    if (const std::optional<TComposition> composition =
+            composition_detail::ComposeInRange(counts, masses)) {
+        return *composition;
+    }
     // The loops over the elements are unrolled (GCC and clang take this pragma): each mass is
     // then a constant, and the calculation runs a fifth fewer instructions.
     //

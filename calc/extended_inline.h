@@ -127,24 +127,40 @@ constexpr TFinite FiniteOf(TExtended normal) {
 // be denormal, zero or infinite.
 TExtendedResult RoundOutOfRange(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
 
-// sign * (high + low / 2^64) * 2^(exponent - Bias - 63), high's top bit set, rounded to
-// nearest, ties to even. `low` holds the bits below the significand; its lowest bit may
-// stand for any non-zero rest.
+// An exact result before its rounding: sign * (high + low / 2^64) * 2^(exponent - Bias - 63),
+// high's top bit set. `low` holds the bits below the significand; its lowest bit may stand
+// for any non-zero rest.
+struct TUnrounded {
+    bool negative;
+    int exponent;
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+// The value rounded to nearest, ties to even, for an exponent from 1 to 0x7FFD, where the
+// result stays normal: a carry out of the significand leaves zero and raises the exponent.
+constexpr TFinite RoundInRange(const TUnrounded& value) {
+    const std::uint64_t up =
+        value.low > IntegerBit || (value.low == IntegerBit && (value.high & 1) != 0) ? 1 : 0;
+    const std::uint64_t rounded = value.high + up;
+    if (rounded == 0) return {value.negative, value.exponent + 1, IntegerBit};
+    return {value.negative, value.exponent, rounded};
+}
+
+// The value rounded to nearest, ties to even, with any exponent.
+constexpr TExtendedResult RoundToExtended(const TUnrounded& value) {
+    if (static_cast<unsigned>(value.exponent - 1) >= SpecialExponent - 2) {
+        return RoundOutOfRange(value.negative, value.exponent, value.high, value.low);
+    }
+    const TFinite rounded = RoundInRange(value);
+    return {TExtended::FromBits(rounded.negative, static_cast<std::uint16_t>(rounded.exponent),
+                                rounded.significand),
+            value.low != 0 ? TFloatFlags::Inexact : TFloatFlags::None};
+}
+
 constexpr TExtendedResult RoundToExtended(bool negative, int exponent, std::uint64_t high,
                                           std::uint64_t low) {
-    if (static_cast<unsigned>(exponent - 1) >= SpecialExponent - 2) {
-        return RoundOutOfRange(negative, exponent, high, low);
-    }
-    // Rounding up adds one unless below half, or at half with an even significand; a carry
-    // out of the significand leaves zero.
-    const std::uint64_t up = low > IntegerBit || (low == IntegerBit && (high & 1) != 0) ? 1 : 0;
-    const TFloatFlags flags = low != 0 ? TFloatFlags::Inexact : TFloatFlags::None;
-    const std::uint64_t rounded = high + up;
-    if (rounded == 0) {
-        return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent + 1), IntegerBit),
-                flags};
-    }
-    return {TExtended::FromBits(negative, static_cast<std::uint16_t>(exponent), rounded), flags};
+    return RoundToExtended(TUnrounded{negative, exponent, high, low});
 }
 
 // (high:low) >> count, the bits shifted out ORed into the lowest bit, so that rounding still
@@ -177,8 +193,8 @@ constexpr void ShiftLeft(std::uint64_t& high, std::uint64_t& low, int count) {
     }
 }
 
-// a + b for |a| >= |b|.
-constexpr TExtendedResult AddFinite(const TFinite& a, const TFinite& b) {
+// a + b, exact but for a sticky bit, for |a| >= |b| and a + b != 0.
+constexpr TUnrounded SumOf(const TFinite& a, const TFinite& b) {
     std::uint64_t bHigh = b.significand;
     std::uint64_t bLow = 0;
     ShiftRightJamming(bHigh, bLow, a.exponent - b.exponent);
@@ -196,44 +212,79 @@ constexpr TExtendedResult AddFinite(const TFinite& a, const TFinite& b) {
     } else {
         low = 0 - bLow;
         high = a.significand - bHigh - (bLow != 0 ? 1 : 0);
-        if (high == 0 && low == 0) return {TExtended(), TFloatFlags::None};
         const int shift = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
         ShiftLeft(high, low, shift);
         exponent -= shift;
     }
-    return RoundToExtended(a.negative, exponent, high, low);
+    return {a.negative, exponent, high, low};
+}
+
+// Whether a + b is exactly zero: only opposite values cancel, as each value has one form.
+constexpr bool Cancels(const TFinite& a, const TFinite& b) {
+    return a.negative != b.negative && a.exponent == b.exponent && a.significand == b.significand;
+}
+
+// a + b for |a| >= |b|.
+constexpr TExtendedResult AddFinite(const TFinite& a, const TFinite& b) {
+    if (Cancels(a, b)) return {TExtended(), TFloatFlags::None};
+    return RoundToExtended(SumOf(a, b));
 }
 
 constexpr bool MagnitudeBelow(const TFinite& a, const TFinite& b) {
     return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
 }
 
-constexpr TExtendedResult MultiplyFinite(const TFinite& a, const TFinite& b) {
+// a * b, exact.
+constexpr TUnrounded ProductOf(const TFinite& a, const TFinite& b) {
     TWide product = MultiplyWide(a.significand, b.significand);
     int exponent = a.exponent + b.exponent - Bias + 1;
     if ((product.high & IntegerBit) == 0) {
         ShiftLeft(product.high, product.low, 1);
         --exponent;
     }
-    return RoundToExtended(a.negative != b.negative, exponent, product.high, product.low);
+    return {a.negative != b.negative, exponent, product.high, product.low};
 }
 
-// The dividend doubled when below the divisor, so that the quotient lies in [1, 2): 65 bits
-// of it from a first 1 and a 64-bit digit, the remainder for the rest. The doubled dividend
-// minus the divisor fits 64 bits, so it may wrap on the way.
+constexpr TExtendedResult MultiplyFinite(const TFinite& a, const TFinite& b) {
+    return RoundToExtended(ProductOf(a, b));
+}
+
+// a / b, exact but for a sticky bit. The dividend doubled when below the divisor, so that
+// the quotient lies in [1, 2): 65 bits of it from a first 1 and a 64-bit digit, the
+// remainder for the rest. The doubled dividend minus the divisor fits 64 bits, so it may
+// wrap on the way.
 template <typename WideDivision>
-constexpr TExtendedResult DivideFinite(const TFinite& a, const TFinite& b, WideDivision divide) {
+constexpr TUnrounded QuotientOf(const TFinite& a, const TFinite& b, WideDivision divide) {
     const std::uint64_t shift = a.significand < b.significand ? 1 : 0;
     const TWide q = divide((a.significand << shift) - b.significand);
     const std::uint64_t high = IntegerBit | (q.high >> 1);
     const std::uint64_t low = (q.high << 63) | (q.low != 0 ? 1 : 0);
     const int exponent = a.exponent - b.exponent + Bias - static_cast<int>(shift);
-    return RoundToExtended(a.negative != b.negative, exponent, high, low);
+    return {a.negative != b.negative, exponent, high, low};
+}
+
+// The quotient's 64-bit digit of (high:0) / divisor by a divisor's reciprocal.
+constexpr auto ByReciprocal(std::uint64_t divisor, std::uint64_t reciprocal) {
+    return [=](std::uint64_t high) { return DivideWideByReciprocal(high, 0, divisor, reciprocal); };
 }
 
 constexpr TExtendedResult DivideFinite(const TFinite& a, const TFinite& b) {
-    return DivideFinite(a, b,
-                        [&](std::uint64_t high) { return DivideWide(high, 0, b.significand); });
+    return RoundToExtended(
+        QuotientOf(a, b, [&](std::uint64_t high) { return DivideWide(high, 0, b.significand); }));
+}
+
+// The bits of the double nearest significand * 2^(exponent - 1023 - 63), for a significand
+// with its top bit set and a double exponent from 1 to 2046, less the sign: 52 bits kept
+// below the top one. The integer bit lands in the exponent field, hence exponent - 1; a
+// carry out of the 53 bits moves into it by itself, up to the infinity's bits, which
+// then mean an overflow.
+constexpr std::uint64_t NormalDoubleMagnitude(int exponent, std::uint64_t significand) {
+    namespace d = double_format;
+    constexpr std::uint64_t half = std::uint64_t{1} << (d::DroppedBits - 1);
+    std::uint64_t kept = significand >> d::DroppedBits;
+    const std::uint64_t rest = significand & ((half << 1) - 1);
+    kept += (rest > half) | ((rest == half) & (kept & 1));
+    return (static_cast<std::uint64_t>(exponent - 1) << d::FractionBits) + kept;
 }
 
 // The operations when an operand is not normal.
@@ -290,10 +341,8 @@ inline TExtendedDivisor::TExtendedDivisor(TExtended divisor) : divisor_(divisor)
 inline TExtendedResult TExtendedDivisor::Divide(TExtended dividend) const {
     using namespace extended_detail;
     if (!IsNormal(dividend) || !IsNormal(divisor_)) return calc::Divide(dividend, divisor_);
-    const std::uint64_t significand = divisor_.Significand();
-    return DivideFinite(FiniteOf(dividend), FiniteOf(divisor_), [&](std::uint64_t high) {
-        return DivideWideByReciprocal(high, 0, significand, reciprocal_);
-    });
+    return RoundToExtended(QuotientOf(FiniteOf(dividend), FiniteOf(divisor_),
+                                      ByReciprocal(divisor_.Significand(), reciprocal_)));
 }
 
 inline TDoubleResult ToDouble(TExtended value) {
@@ -308,15 +357,12 @@ inline TDoubleResult ToDouble(TExtended value) {
         }
         return ToDoubleSpecial(value);
     }
-    constexpr std::uint64_t half = std::uint64_t{1} << (d::DroppedBits - 1);
-    std::uint64_t kept = value.Significand() >> d::DroppedBits;
-    const std::uint64_t rest = value.Significand() & ((half << 1) - 1);
-    kept += (rest > half) | ((rest == half) & (kept & 1));
-    // The integer bit lands in the exponent field, hence exponent - 1; a carry out of the
-    // 53 bits moves into it by itself, up to 2047, the infinity it then is.
-    const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << d::FractionBits) + kept;
+    const std::uint64_t bits = NormalDoubleMagnitude(exponent, value.Significand());
     const std::uint64_t sign = value.Negative() ? d::SignBit : 0;
-    const TFloatFlags flags = rest != 0 ? TFloatFlags::Inexact : TFloatFlags::None;
+    // Inexact when a bit below the double's is set.
+    const TFloatFlags flags = (value.Significand() << (64 - d::DroppedBits)) != 0
+                                  ? TFloatFlags::Inexact
+                                  : TFloatFlags::None;
     if (bits >= d::InfinityBits) {
         return {std::bit_cast<double>(sign | bits), flags | TFloatFlags::Overflow};
     }

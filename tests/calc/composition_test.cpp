@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <typeinfo>
 
 #include "calc/errors.h"
+#include "calc/extended.h"
 
 namespace {
 
@@ -246,6 +250,121 @@ INSTANTIATE_TEST_SUITE_P(
                      &typeid(calc::EInvalidOp),
                      kInvalidOp}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
+
+// What a calculation gives: the composition's bits, or the type of what it threw.
+struct TOutcome {
+    std::array<std::uint64_t, calc::ElementCount + 1> bits;
+    const std::type_info* error;
+    bool operator==(const TOutcome&) const = default;
+};
+
+void PrintTo(const TOutcome& outcome, std::ostream* out) {
+    if (outcome.error != nullptr) {
+        *out << outcome.error->name();
+        return;
+    }
+    for (const std::uint64_t bits : outcome.bits)
+        *out << std::hexfloat << std::bit_cast<double>(bits) << " ";
+}
+
+// With the table's masses, the one-argument overload that the window calls.
+TOutcome OutcomeOf(const Counts& counts, const calc::TAtomicMasses& masses) {
+    try {
+        const calc::TComposition composition = masses == kMasses
+                                                   ? calc::CalcComposition(counts)
+                                                   : calc::CalcComposition(counts, masses);
+        TOutcome outcome{{std::bit_cast<std::uint64_t>(composition.MolarMass)}, nullptr};
+        for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+            outcome.bits[i + 1] = std::bit_cast<std::uint64_t>(composition.Fractions[i]);
+        }
+        return outcome;
+    } catch (const calc::ECalcError& error) {
+        return {{}, &typeid(error)};
+    }
+}
+
+const std::type_info* FailureOf(calc::TFloatFlags flags) {
+    if (HasAny(flags, calc::TFloatFlags::Invalid)) return &typeid(calc::EInvalidOp);
+    if (HasAny(flags, calc::TFloatFlags::DivideByZero)) return &typeid(calc::EZeroDivide);
+    if (HasAny(flags, calc::TFloatFlags::Overflow)) return &typeid(calc::EOverflow);
+    return nullptr;
+}
+
+// The composition as its documentation defines it, one checked operation of the extended
+// arithmetic after another: the common case that CalcComposition computes by its own
+// shorter route must give the same bits, and the rest the same results and failures.
+TOutcome OutcomeByTheSteps(const Counts& counts, const calc::TAtomicMasses& masses) {
+    using calc::TExtended;
+    using calc::TExtendedResult;
+    for (const double count : counts) {
+        if (!std::isfinite(count)) return {{}, &typeid(calc::EInvalidOp)};
+    }
+    std::array<TExtended, calc::ElementCount> products{};
+    TExtendedResult sum{TExtended(), calc::TFloatFlags::None};
+    calc::TFloatFlags flags = calc::TFloatFlags::None;
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        const TExtendedResult product = calc::Multiply(calc::ExtendedFromDouble(counts[i]).Value,
+                                                       calc::ExtendedFromDouble(masses[i]).Value);
+        products[i] = product.Value;
+        sum = calc::Add(sum.Value, product.Value);
+        flags |= product.Flags | sum.Flags;
+    }
+    const calc::TDoubleResult molarMass = calc::ToDouble(sum.Value);
+    if (const std::type_info* error = FailureOf(flags | molarMass.Flags)) return {{}, error};
+    TOutcome outcome{{std::bit_cast<std::uint64_t>(molarMass.Value)}, nullptr};
+    const TExtended divisor = calc::ExtendedFromDouble(molarMass.Value).Value;
+    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+        const TExtendedResult share = calc::Divide(products[i], divisor);
+        const TExtendedResult percent = calc::Multiply(share.Value, calc::ExtendedFromUint64(100));
+        const calc::TDoubleResult fraction = calc::ToDouble(percent.Value);
+        if (const std::type_info* error = FailureOf(share.Flags | percent.Flags | fraction.Flags)) {
+            return {{}, error};
+        }
+        outcome.bits[i + 1] = std::bit_cast<std::uint64_t>(fraction.Value);
+    }
+    return outcome;
+}
+
+// Counts of every class at the edges of the common case: whole and short decimal counts,
+// signed zeros, denormals, any power of two of the doubles and beyond, any bits (infinities
+// and NaNs among them), and sulphur about the largest molar mass.
+double EdgeCount(std::mt19937_64& random) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    switch (random() % 7) {
+        case 0:
+            return static_cast<double>(random() % 10000);
+        case 1:
+            return static_cast<double>(static_cast<std::int64_t>(random() % 20001) - 10000) / 100;
+        case 2:
+            return random() % 2 == 0 ? 0.0 : -0.0;
+        case 3:
+            return std::bit_cast<double>(random() & 0x800FFFFFFFFFFFFFULL);
+        case 4:
+            return std::ldexp(static_cast<double>(random() % 1000) - 500,
+                              static_cast<int>(random() % 2300) - 1150);
+        case 5:
+            return std::bit_cast<double>(random());
+        default:
+            return largest / 32.06 * (0.9999 + static_cast<double>(random() % 2000) * 1e-7);
+    }
+}
+
+TEST(CompositionRoutes, TheCommonCaseGivesTheBitsOfTheSteps) {
+    std::mt19937_64 random(20261225);
+    for (int i = 0; i < 50000; ++i) {
+        Counts counts{};
+        for (double& count : counts) count = EdgeCount(random);
+        if (i % 3 == 0) {
+            // Carbon and nitrogen cancelling, exactly or nearly, down to a tiny molar mass.
+            counts[3] = -counts[0] * 12.01 / 14.01;
+        }
+        for (const calc::TAtomicMasses& masses : {kMasses, calc::StandardAtomicWeights}) {
+            ASSERT_EQ(OutcomeOf(counts, masses), OutcomeByTheSteps(counts, masses))
+                << "masses from " << masses[0] << ", counts " << std::hexfloat << counts[0] << " "
+                << counts[1] << " " << counts[2] << " " << counts[3] << " " << counts[4];
+        }
+    }
+}
 
 // The arithmetic neither reads nor changes the floating-point status: flags raised by other
 // code change no result and stay raised, and none is raised by a calculation, failing or not.
