@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <span>
 
 #include "calc/number_text.h"
@@ -160,6 +161,21 @@ void AppendPieces(std::string& line, std::span<const std::string_view> pieces) {
     }
 }
 
+// A row written straight into the output's buffer: one that runs out of memory leaves none
+// of itself there.
+template <typename TWrite>
+void WriteInPlace(TOutput& out, TWrite write) {
+    std::string& line = out.Buffer();
+    const std::size_t start = line.size();
+    try {
+        write(line);
+    } catch (const std::bad_alloc&) {
+        line.resize(start);
+        throw;
+    }
+    out.Written();
+}
+
 // A batch row's name and compound as the text format shows them: "name (formula)".
 void AppendLabel(std::string& line, const TRow& row) {
     if (!row.Name.empty()) line.append(row.Name).append(" (", 2);
@@ -262,23 +278,23 @@ void TReport::End() {
 void TReport::TextRow(const TRow& row) {
     const TResult& result = row.Result;
     if (settings_.Batch && result.Calculated() && !settings_.Journal) {
-        // The commonest row, written in place.
-        std::string& line = out_.Buffer();
-        AppendLabel(line, row);
-        std::array<std::string_view, 3 + 4 * calc::ElementCount> pieces;
-        std::size_t count = 0;
-        pieces[count++] = ": ";
-        pieces[count++] = result.MolarMassText;
-        for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-            if (!result.Shown[i]) continue;
-            pieces[count++] = "; ";
-            pieces[count++] = Symbol(i);
-            pieces[count++] = " ";
-            pieces[count++] = result.FractionTexts[i];
-        }
-        pieces[count++] = "\n";
-        AppendPieces(line, std::span(pieces.data(), count));
-        out_.Written();
+        // The commonest row.
+        WriteInPlace(out_, [&](std::string& line) {
+            AppendLabel(line, row);
+            std::array<std::string_view, 3 + 4 * calc::ElementCount> pieces;
+            std::size_t count = 0;
+            pieces[count++] = ": ";
+            pieces[count++] = result.MolarMassText;
+            for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+                if (!result.Shown[i]) continue;
+                pieces[count++] = "; ";
+                pieces[count++] = Symbol(i);
+                pieces[count++] = " ";
+                pieces[count++] = result.FractionTexts[i];
+            }
+            pieces[count++] = "\n";
+            AppendPieces(line, std::span(pieces.data(), count));
+        });
         return;
     }
     if (!result.Calculated()) {
@@ -332,55 +348,55 @@ void TReport::TextFound(const TRow& row) {
 void TReport::TableRow(const TRow& row) {
     const bool tsv = settings_.Format == TFormat::Tsv;
     const char comma = tsv ? '\t' : ',';
-    std::string& line = out_.Buffer();
-    const auto field = [&](std::string_view text) {
+    WriteInPlace(out_, [&](std::string& line) {
+        const auto field = [&](std::string_view text) {
+            line += comma;
+            tsv ? AppendTsv(line, text) : AppendCsv(line, text);
+        };
+        const auto value = [&](double number) {
+            line += comma;
+            AppendPlainDecimal(line, number);
+        };
+        const TResult& result = row.Result;
+        const bool calculated = result.Calculated();
+        if (row.Line != 0) {
+            std::array<char, 24> number;
+            line.append(number.data(), std::to_chars(number.begin(), number.end(), row.Line).ptr);
+        }
+        field(row.Name);
         line += comma;
-        tsv ? AppendTsv(line, text) : AppendCsv(line, text);
-    };
-    const auto value = [&](double number) {
-        line += comma;
-        AppendPlainDecimal(line, number);
-    };
-    const TResult& result = row.Result;
-    const bool calculated = result.Calculated();
-    if (row.Line != 0) {
-        std::array<char, 24> number;
-        line.append(number.data(), std::to_chars(number.begin(), number.end(), row.Line).ptr);
-    }
-    field(row.Name);
-    line += comma;
-    AppendInput(line, row.Compound, tsv ? AppendTsv : AppendCsv);
-    field(result.Error);
-    if (calculated) {
-        field(result.MolarMassText);
-        value(result.Composition.MolarMass);
-    } else {
-        line.append(2, comma);
-    }
-    for (std::size_t i = 0; i < calc::ElementCount; ++i) {
-        if (calculated && result.Shown[i]) {
-            field(result.FractionTexts[i]);
-            value(result.Composition.Fractions[i]);
+        AppendInput(line, row.Compound, tsv ? AppendTsv : AppendCsv);
+        field(result.Error);
+        if (calculated) {
+            field(result.MolarMassText);
+            value(result.Composition.MolarMass);
         } else {
             line.append(2, comma);
         }
-    }
-    field(WeightsName(settings_.Weights));
-    if (settings_.Journal) field(calculated ? JournalLine(row, settings_) : "");
-    if (settings_.Found.Any()) {
-        std::array<std::string, calc::ElementCount * 3> cells;
-        if (calculated) {
-            for (const TCheck& check : CheckFound(result, settings_.Found, ".")) {
-                if (!check.Found) continue;
-                cells[check.Element * 3] = PlainDecimal(*check.Found);
-                cells[check.Element * 3 + 1] = PlainDecimal(check.Difference);
-                cells[check.Element * 3 + 2] = check.Within ? "yes" : "no";
+        for (std::size_t i = 0; i < calc::ElementCount; ++i) {
+            if (calculated && result.Shown[i]) {
+                field(result.FractionTexts[i]);
+                value(result.Composition.Fractions[i]);
+            } else {
+                line.append(2, comma);
             }
         }
-        for (const std::string& cell : cells) field(cell);
-    }
-    line += '\n';
-    out_.Written();
+        field(WeightsName(settings_.Weights));
+        if (settings_.Journal) field(calculated ? JournalLine(row, settings_) : "");
+        if (settings_.Found.Any()) {
+            std::array<std::string, calc::ElementCount * 3> cells;
+            if (calculated) {
+                for (const TCheck& check : CheckFound(result, settings_.Found, ".")) {
+                    if (!check.Found) continue;
+                    cells[check.Element * 3] = PlainDecimal(*check.Found);
+                    cells[check.Element * 3 + 1] = PlainDecimal(check.Difference);
+                    cells[check.Element * 3 + 2] = check.Within ? "yes" : "no";
+                }
+            }
+            for (const std::string& cell : cells) field(cell);
+        }
+        line += '\n';
+    });
 }
 
 void TReport::JsonRow(const TRow& row) {
