@@ -82,7 +82,7 @@ void SetOnce(std::optional<std::string>& option, std::string_view name, std::str
     option = std::string(value);
 }
 
-struct TOptionSpec {
+struct TOptionDefinition {
     std::string_view Name;
     bool TakesValue;
     void (*Apply)(TOptions&, std::string_view name, std::string_view value);
@@ -93,7 +93,7 @@ void SetEntry(TOptions& options, std::string_view name, std::string_view value) 
     SetOnce(options.Entries[Element], name, value);
 }
 
-constexpr TOptionSpec kOptions[] = {
+constexpr TOptionDefinition kOptions[] = {
     {"-C", true, SetEntry<0>},
     {"-H", true, SetEntry<1>},
     {"-O", true, SetEntry<2>},
@@ -124,11 +124,11 @@ constexpr TOptionSpec kOptions[] = {
     {"--version", false, [](TOptions& o, std::string_view, std::string_view) { o.Version = true; }},
 };
 
-const TOptionSpec* FindOption(std::string_view name) {
-    const auto* spec =
+const TOptionDefinition* FindOption(std::string_view name) {
+    const auto* definition =
         std::find_if(std::begin(kOptions), std::end(kOptions),
-                     [name](const TOptionSpec& option) { return option.Name == name; });
-    return spec == std::end(kOptions) ? nullptr : spec;
+                     [name](const TOptionDefinition& option) { return option.Name == name; });
+    return definition == std::end(kOptions) ? nullptr : definition;
 }
 
 // An option's value is always the next argument, whatever it holds; a long option may
@@ -156,18 +156,19 @@ TOptions ParseArguments(const std::vector<std::string>& arguments) {
             inlineValue = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        const TOptionSpec* spec = FindOption(name);
-        if (spec == nullptr) throw TUsageError{"Неизвестный параметр " + Quoted(argument) + "."};
-        if (!spec->TakesValue && inlineValue) {
+        const TOptionDefinition* definition = FindOption(name);
+        if (definition == nullptr)
+            throw TUsageError{"Неизвестный параметр " + Quoted(argument) + "."};
+        if (!definition->TakesValue && inlineValue) {
             throw TUsageError{"Параметр " + Quoted(name) + " не принимает значения."};
         }
-        if (spec->TakesValue && !inlineValue) {
+        if (definition->TakesValue && !inlineValue) {
             if (at + 1 == arguments.size()) {
                 throw TUsageError{"После " + Quoted(name) + " нужно значение."};
             }
             inlineValue = arguments[++at];
         }
-        spec->Apply(options, name, inlineValue.value_or(""));
+        definition->Apply(options, name, inlineValue.value_or(""));
     }
     return options;
 }
