@@ -97,11 +97,14 @@ async function main() {
       const order = run % 2 ? ['bare', 'program'] : ['program', 'bare'];
       for (const name of order) times[name].push(await firstPaint(browser, pages[name]));
     }
+    // The machine drifts between slower and quicker spells that touch the two runs of a round
+    // alike, so a round's own ratio is the steadier figure.
     const report = (heading, { program, bare }) => {
       console.log(heading);
       console.log(`  this program              ${median(program).toFixed(1)} ms`);
       console.log(`  a bare page, one entry    ${median(bare).toFixed(1)} ms`);
-      console.log(`  ratio                     ${(median(program) / median(bare)).toFixed(2)}`);
+      console.log(`  ratio of the medians      ${(median(program) / median(bare)).toFixed(2)}`);
+      console.log(`  median of rounds' ratios  ${median(program.map((time, round) => time / bare[round])).toFixed(2)}`);
     };
     report(`Navigation to first paint, median of ${runs} alternating runs, each a first visit:`, times);
 

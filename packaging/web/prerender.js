@@ -1,12 +1,16 @@
 #!/usr/bin/env node
-// The form as the page first paints it, before the program arrives: the program itself, built
-// for Node, runs over a small stand-in for the document until it waits for its first event;
-// the form it built is written out as markup, its inline styles as style rules (the page's
-// policy allows no style attribute). The page's layer makes every element, so the markup is
-// the one the program makes, and the program replaces it, unchanged, when it runs.
-//   prerender.js PROGRAM.js MARKUP.html RULES.css
+// The page as it first paints, before the program arrives: the program itself, built for
+// Node, runs over a small stand-in for the document until it waits for its first event; the
+// form it built is written out as markup, its inline styles as style rules (the page's policy
+// allows no style attribute). The page's layer makes every element, so the markup is the one
+// the program makes, and the program replaces it, unchanged, when it runs.
+// Everything the first paint needs is then in the page itself: the form, the page's style
+// with the form's rules, and the web font as a data URL in that style, so the first paint
+// waits for no other request. The page's policy admits that one style by its hash.
+//   prerender.js PROGRAM.js PAGE.html STYLE.css FONT.woff2 OUT.html
 'use strict';
 
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -172,10 +176,26 @@ function markup(node, rules) {
   return `${open}${inner}</${node.localName}>`;
 }
 
+// One place in `text` that holds `marker`, replaced by `value`.
+function replaceOnce(text, marker, value, what) {
+  const at = text.indexOf(marker);
+  if (at < 0 || text.indexOf(marker, at + 1) >= 0) throw new Error(`prerender: ${what} has no single ${marker}`);
+  return text.slice(0, at) + value + text.slice(at + marker.length);
+}
+
+function page(template, style, font, form, rules) {
+  const fontData = `url("data:font/woff2;base64,${font.toString('base64')}")`;
+  const css = `${replaceOnce(style, 'url("tahoma.woff2")', fontData, 'the style')}\n/* The form before the program runs. */\n${rules.join('\n')}\n`;
+  const hash = crypto.createHash('sha256').update(css, 'utf8').digest('base64');
+  let html = replaceOnce(template, '{style-hash}', `'sha256-${hash}'`, 'the page');
+  html = replaceOnce(html, '<style></style>', `<style>${css}</style>`, 'the page');
+  return replaceOnce(html, '<main id="desktop"></main>', `<main id="desktop">${form}</main>`, 'the page');
+}
+
 function main() {
-  const [program, markupFile, rulesFile] = process.argv.slice(2);
-  if (!rulesFile) {
-    console.error('usage: prerender.js PROGRAM.js MARKUP.html RULES.css');
+  const [program, templateFile, styleFile, fontFile, pageFile] = process.argv.slice(2);
+  if (!pageFile) {
+    console.error('usage: prerender.js PROGRAM.js PAGE.html STYLE.css FONT.woff2 OUT.html');
     process.exit(2);
   }
   // The program waits for its first event on a promise that nothing resolves: once Node has
@@ -190,8 +210,8 @@ function main() {
     form.setAttribute('inert', '');
     const rules = [];
     const html = markup(form, rules);
-    fs.writeFileSync(markupFile, `${html}\n`);
-    fs.writeFileSync(rulesFile, `/* The form before the program runs. */\n${rules.join('\n')}\n`);
+    fs.writeFileSync(pageFile, page(fs.readFileSync(templateFile, 'utf8'), fs.readFileSync(styleFile, 'utf8'),
+                                    fs.readFileSync(fontFile), html, rules));
   });
   require(path.resolve(program));
 }

@@ -547,11 +547,13 @@ test('the page', async (t) => {
     await user.click('#Button2');
     await user.key('Escape');
     const csp = await user.evaluate("document.querySelector('meta[http-equiv=Content-Security-Policy]').content");
-    for (const rule of ["default-src 'none'", "script-src 'self' 'wasm-unsafe-eval'", "require-trusted-types-for 'script'"]) {
+    for (const rule of ["default-src 'none'", "script-src 'self' 'wasm-unsafe-eval'", "style-src 'sha256-", "require-trusted-types-for 'script'"]) {
       assert.ok(csp.includes(rule), `the policy has ${rule}`);
     }
     assert.ok(!/unsafe-inline|'unsafe-eval'/.test(csp), 'no inline code, no eval');
-    assert.ok(requests.length > 0 && requests.every((url) => url.startsWith(site.url)), `own files only: ${requests}`);
+    // The page's font is a data URL inside it, no request anywhere.
+    const fetched = requests.filter((url) => !url.startsWith('data:'));
+    assert.ok(fetched.length > 0 && fetched.every((url) => url.startsWith(site.url)), `own files only: ${fetched}`);
     const storage = await user.evaluate(`(async () => ({
       cookie: document.cookie, local: localStorage.length, session: sessionStorage.length,
       databases: (await indexedDB.databases()).length,

@@ -5,6 +5,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -65,6 +66,16 @@ test('the first visit: at most 130 KiB, the install icons left until asked for, 
   }
 });
 
+// The page with its one style changed by `change`, and the policy's hash of it with it, as
+// a build makes them.
+function restyled(page, change) {
+  const [, style] = page.match(/<style>([^<]*)<\/style>/);
+  const changed = change(style);
+  const hash = crypto.createHash('sha256').update(changed, 'utf8').digest('base64');
+  return page.replace(`<style>${style}</style>`, () => `<style>${changed}</style>`)
+    .replace(/style-src '[^']*'/, () => `style-src 'sha256-${hash}'`);
+}
+
 // Two builds of the site that a user can tell apart: A as built, and B with a page and a
 // style of its own and so a service worker of its own.
 function twoBuilds(t) {
@@ -74,8 +85,7 @@ function twoBuilds(t) {
   fs.cpSync(SITE, a, { recursive: true });
   fs.cpSync(SITE, b, { recursive: true });
   const edit = (file, change) => fs.writeFileSync(path.join(b, file), change(fs.readFileSync(path.join(b, file), 'utf8')));
-  edit('index.html', (text) => text.replace('<html ', '<html data-build="B" '));
-  edit('page.css', (text) => `${text}\n:root { --build: "B"; }\n`);
+  edit('index.html', (text) => restyled(text.replace('<html ', '<html data-build="B" '), (style) => `${style}:root { --build: "B"; }\n`));
   edit('service-worker.js', (text) => text.replace(/(const CACHE = `[^`]*-)([0-9a-f]+)`/, '$1b$2`'));
   return { a, b };
 }
