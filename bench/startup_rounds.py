@@ -1,6 +1,8 @@
 """The rounds and the report that both start-up drivers share: one start of each program
 per round, so a drift of the machine touches all alike, then medians, p10 and p90 of the
-time and the memory, and the first program's medians over each other's."""
+time and the memory, the first program's medians over each other's, and the median of its
+time over each other's within a round, which the machine's slower and quicker spells touch
+least."""
 
 import statistics
 
@@ -13,9 +15,12 @@ def measure(starts, runs, warmup):
     for _ in range(warmup):
         for start in starts.values():
             start()
-    for _ in range(runs):
-        for name, start in starts.items():
-            elapsed, size = start()
+    names = list(starts)
+    for run in range(runs):
+        # Each round starts with another program, so that none always follows the same one.
+        shift = run % len(names)
+        for name in names[shift:] + names[:shift]:
+            elapsed, size = starts[name]()
             times[name].append(elapsed)
             sizes[name].append(size)
     return times, sizes
@@ -36,7 +41,11 @@ def report(title, memory, times, sizes):
         medians[name] = (row[0], row[3])
         print(f"{name:{width}}" + "".join(
             f"{value:10.2f}" if i % 3 == 0 else f"{value:8.2f}" for i, value in enumerate(row)))
+    print(f"{'':{width}}{'time':>10}{'':16}{'memory':>10}{'time, by round':>20}")
     for name in names[1:]:
         time_ratio = medians[names[0]][0] / medians[name][0]
         size_ratio = medians[names[0]][1] / medians[name][1]
-        print(f"{names[0] + '/' + name:{width}}{time_ratio:10.3f}{'':16}{size_ratio:10.3f}")
+        round_ratio = statistics.median(
+            first / other for first, other in zip(times[names[0]], times[name]))
+        print(f"{names[0] + '/' + name:{width}}{time_ratio:10.3f}{'':16}{size_ratio:10.3f}"
+              f"{round_ratio:20.3f}")
