@@ -1,6 +1,9 @@
 // Names and descriptions through oleacc's annotation service, which screen readers and UI
-// automation read for standard controls.
+// automation read for standard controls. The service, COM and oleacc with it, is not loaded
+// before the main window's first paint: the annotations wait until a client asks a window
+// for its accessible object (which it does before it reads them) or the window has painted.
 
+#include <algorithm>
 #include <iterator>
 
 #include "platform/win32/window.h"
@@ -40,17 +43,49 @@ IAccPropServices* Services() {
     return native.AccessibleProperties;
 }
 
+void Annotate(IAccPropServices& services, const TPendingAnnotation& annotation) {
+    services.SetHwndPropStr(annotation.Control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                            annotation.Property, annotation.Text.c_str());
+}
+
+// Until the annotations are due, the last text for each control and property waits.
 void SetProperty(HWND control, const MSAAPROPID& property, std::wstring_view text) {
-    IAccPropServices* services = Services();
-    if (services == nullptr) {
+    if (Application == nullptr) {
         return;
     }
-    const std::wstring value(text);
-    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property,
-                             value.c_str());
+    TWin32Application& native = NativeOf(*Application);
+    TPendingAnnotation annotation{control, property, std::wstring(text)};
+    if (native.AnnotationsDue) {
+        if (IAccPropServices* services = Services()) {
+            Annotate(*services, annotation);
+        }
+        return;
+    }
+    std::erase_if(native.PendingAnnotations, [&](const TPendingAnnotation& waiting) {
+        return waiting.Control == control && IsEqualGUID(waiting.Property, property) != FALSE;
+    });
+    native.PendingAnnotations.push_back(std::move(annotation));
 }
 
 }  // namespace
+
+void AnnotateNow() {
+    if (Application == nullptr) {
+        return;
+    }
+    TWin32Application& native = NativeOf(*Application);
+    if (native.AnnotationsDue) {
+        return;
+    }
+    native.AnnotationsDue = true;
+    const std::vector<TPendingAnnotation> pending = std::move(native.PendingAnnotations);
+    native.PendingAnnotations.clear();
+    if (IAccPropServices* services = Services()) {
+        for (const TPendingAnnotation& annotation : pending) {
+            Annotate(*services, annotation);
+        }
+    }
+}
 
 void SetAccessibleName(HWND control, std::wstring_view name) {
     SetProperty(control, PROPID_ACC_NAME, name);
@@ -63,6 +98,7 @@ void SetAccessibleDescription(HWND control, std::wstring_view description) {
 // A polite live region: Narrator and other UI Automation clients say its name when it
 // reports a change, and wait for what they are saying first.
 void AnnounceByLiveRegion(HWND region, std::wstring_view text) {
+    AnnotateNow();
     IAccPropServices* services = Services();
     if (services != nullptr) {
         VARIANT polite{};
@@ -78,8 +114,13 @@ void AnnounceByLiveRegion(HWND region, std::wstring_view text) {
 
 // Only a service already made has anything to clear.
 void ClearAccessibleProperties(HWND control) {
-    IAccPropServices* services =
-        Application != nullptr ? NativeOf(*Application).AccessibleProperties : nullptr;
+    if (Application == nullptr) {
+        return;
+    }
+    TWin32Application& native = NativeOf(*Application);
+    std::erase_if(native.PendingAnnotations,
+                  [&](const TPendingAnnotation& waiting) { return waiting.Control == control; });
+    IAccPropServices* services = native.AccessibleProperties;
     if (services == nullptr) {
         return;
     }

@@ -45,6 +45,9 @@ TTTOOLINFOW ToolOf(const TWin32Form& form, TWin32Control& control) {
 
 // The tooltip window with a tool for each control that has a tip.
 void MakeTooltips(TWin32Form& form) {
+    auto classes = Sized<INITCOMMONCONTROLSEX, &INITCOMMONCONTROLSEX::dwSize>();
+    classes.dwICC = ICC_BAR_CLASSES;
+    InitCommonControlsEx(&classes);
     form.Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form.Window,

@@ -218,6 +218,7 @@ private:
     }
 
     void Name(HWND box) {
+        AnnotateNow();
         for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
             if (ClassIs(child, L"Static")) {

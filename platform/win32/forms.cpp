@@ -16,6 +16,8 @@ constexpr const wchar_t* kFormClass = L"ElementalCompositionForm";
 // Sizeable, with a title bar, and no system menu: no close, minimise or maximise box.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_LEFT | WS_EX_LTRREADING | WS_EX_CONTROLPARENT;
+// Comes once the shown window has painted, as a timer's message comes after every paint.
+constexpr UINT_PTR kAnnotationTimer = 1;
 
 bool SameFont(const TFont& a, const TFont& b) {
     return a.Name == b.Name && a.Height == b.Height && a.Bold == b.Bold;
@@ -177,6 +179,16 @@ LRESULT FormMessage(TWin32Form& form, UINT message, WPARAM wParam, LPARAM lParam
                 form.Announcer = nullptr;
             }
             break;
+        case WM_TIMER:
+            if (wParam == kAnnotationTimer) {
+                KillTimer(window, kAnnotationTimer);
+                AnnotateNow();
+                return 0;
+            }
+            break;
+        case WM_GETOBJECT:
+            AnnotateNow();
+            break;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
@@ -282,10 +294,12 @@ TWin32Form::~TWin32Form() {
     DeleteFonts(*this);
 }
 
-// The process's show command is the main form's, for its first showing only.
+// The process's show command is the main form's, for its first showing only. The
+// annotations follow the first paint.
 void TWin32Form::Show(bool startup) {
     ShowWindow(Window, startup ? StartupShowCommand() : SW_SHOWNORMAL);
     UpdateWindow(Window);
+    SetTimer(Window, kAnnotationTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 // Closing the main form ends the loop, and so the program, even from inside a box's modal
@@ -339,7 +353,8 @@ void TWin32Form::Announce(std::string_view text) {
 
 TWin32Application::TWin32Application() {
     auto classes = Sized<INITCOMMONCONTROLSEX, &INITCOMMONCONTROLSEX::dwSize>();
-    classes.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    // The tooltip's class is registered when its window is first made.
+    classes.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&classes);
 }
 

@@ -267,6 +267,9 @@ std::optional<LRESULT> ControlMessage(TWin32Control& native, UINT message, WPARA
         case WM_CHAR:
         case WM_IME_CHAR:
             return Character(native, static_cast<wchar_t>(wParam));
+        case WM_GETOBJECT:
+            AnnotateNow();
+            return std::nullopt;
         case WM_SETFOCUS:
             // However the focus came, Tab, an arrow, a mnemonic or the program.
             ScrollIntoView(NativeOf(native.Control.Owner()), native.Handle);

@@ -95,6 +95,13 @@ public:
     std::vector<std::pair<TFont, HFONT>> Fonts;
 };
 
+/// A name or description waiting for the annotation service.
+struct TPendingAnnotation {
+    HWND Control;
+    GUID Property;
+    std::wstring Text;
+};
+
 class TWin32Application : public TNativeApplication {
 public:
     TWin32Application();
@@ -108,6 +115,9 @@ public:
     IAccPropServices* AccessibleProperties = nullptr;
     bool AccessibilityTried = false;
     bool ComInitialized = false;
+    /// Whether annotations go to the service at once; until then they wait here.
+    bool AnnotationsDue = false;
+    std::vector<TPendingAnnotation> PendingAnnotations;
 };
 
 inline TWin32Control& NativeOf(const TControl& control) {

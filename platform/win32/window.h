@@ -67,8 +67,13 @@ void SetTooltip(TWin32Form& form, TWin32Control& control, const std::wstring& te
 void RelayToTooltip(const TWin32Control& control, UINT message, WPARAM wParam, LPARAM lParam);
 
 /// The accessible name or description of a control, for screen readers and UI automation.
+/// They wait until AnnotateNow.
 void SetAccessibleName(HWND control, std::wstring_view name);
 void SetAccessibleDescription(HWND control, std::wstring_view description);
+/// Hands the waiting names and descriptions to the annotation service, and every later one
+/// at once: before any window answers a client's request for its accessible object, and
+/// once the main window has painted.
+void AnnotateNow();
 /// Makes `region` a live region with `text` as its name and reports the change, which
 /// screen readers say.
 void AnnounceByLiveRegion(HWND region, std::wstring_view text);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/regional.h"
 #include "tests/win32/win32_fixture.h"
 
@@ -273,6 +274,8 @@ protected:
             CoRegisterClassObject(CLSID_AccPropServices, static_cast<IClassFactory*>(&annotations_),
                                   CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration_));
         TWindowTest::SetUp();
+        ASSERT_TRUE(PumpUntil([this] { return AnnotationCount() > 0; }))
+            << "nothing annotated once the window had painted";
     }
     void TearDown() override {
         TWindowTest::TearDown();
@@ -304,6 +307,42 @@ TEST_F(TAnnotationTest, EachEntryIsNamedByItsLetterAndEachNumberDescribed) {
             EXPECT_EQ(Utf8(Annotated(control, PROPID_ACC_NAME)), Utf8(row.Name));
         }
         EXPECT_EQ(Utf8(Annotated(control, PROPID_ACC_DESCRIPTION)), Utf8(row.Description));
+    }
+}
+
+// Before the window has painted nothing is handed to the service (nor COM and oleacc
+// loaded for it), unless a client asks one of its windows for its accessible object, as
+// every client does before it reads an annotation; then the whole window's are there.
+TEST(AnnotationsBeforeTheFirstPaint, AreHandedOverWhenAClientAsksForAnyWindow) {
+    const TComApartment apartment;
+    for (const bool askingTheForm : {true, false}) {
+        SCOPED_TRACE(askingTheForm ? "the form asked" : "an entry asked");
+        TRecordingAnnotations annotations;
+        DWORD registration = 0;
+        ASSERT_HRESULT_SUCCEEDED(
+            CoRegisterClassObject(CLSID_AccPropServices, static_cast<IClassFactory*>(&annotations),
+                                  CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration));
+        {
+            int argc = 0;
+            char* argv[] = {nullptr};
+            platform::TApplication application(argc, argv);
+            app::InitializeApplication(application);
+            application.CreateForm(Form1);
+            EXPECT_EQ(annotations.Count(), 0u);
+            const HWND asked = askingTheForm ? platform::HandleOf(*Form1)
+                                             : platform::HandleOf(*Form1->Edit3);
+            SendMessageW(asked, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+            for (const TAccessibleRow& row : kRows) {
+                SCOPED_TRACE(row.Control);
+                std::wstring description;
+                EXPECT_EQ(annotations.Find(platform::HandleOf(Named(*Form1, row.Control)),
+                                           PROPID_ACC_DESCRIPTION, description),
+                          S_OK);
+                EXPECT_EQ(Utf8(description), Utf8(row.Description));
+            }
+        }
+        Form1 = nullptr;
+        CoRevokeClassObject(registration);
     }
 }
 
