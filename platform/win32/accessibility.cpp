@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/win32/window.h"
 
@@ -78,8 +79,7 @@ void AnnotateNow() {
         return;
     }
     native.AnnotationsDue = true;
-    const std::vector<TPendingAnnotation> pending = std::move(native.PendingAnnotations);
-    native.PendingAnnotations.clear();
+    const std::vector<TPendingAnnotation> pending = std::exchange(native.PendingAnnotations, {});
     if (IAccPropServices* services = Services()) {
         for (const TPendingAnnotation& annotation : pending) {
             Annotate(*services, annotation);

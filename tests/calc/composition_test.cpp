@@ -15,8 +15,11 @@
 
 #include "calc/errors.h"
 #include "calc/extended.h"
+#include "tests/calc/float_failure.h"
 
 namespace {
+
+using calc_test::FailureOf;
 
 using Counts = std::array<double, calc::ElementCount>;
 using Percentages = std::array<double, calc::ElementCount>;
@@ -281,13 +284,6 @@ TOutcome OutcomeOf(const Counts& counts, const calc::TAtomicMasses& masses) {
     } catch (const calc::ECalcError& error) {
         return {{}, &typeid(error)};
     }
-}
-
-const std::type_info* FailureOf(calc::TFloatFlags flags) {
-    if (HasAny(flags, calc::TFloatFlags::Invalid)) return &typeid(calc::EInvalidOp);
-    if (HasAny(flags, calc::TFloatFlags::DivideByZero)) return &typeid(calc::EZeroDivide);
-    if (HasAny(flags, calc::TFloatFlags::Overflow)) return &typeid(calc::EOverflow);
-    return nullptr;
 }
 
 // The composition as its documentation defines it, one checked operation of the extended

@@ -20,9 +20,12 @@
 #include "calc/errors.h"
 #include "calc/extended.h"
 #include "tests/calc/extended_operands.h"
+#include "tests/calc/float_failure.h"
 #include "tests/calc/x87.h"
 
 namespace {
+
+using calc_test::FailureOf;
 
 using calc::TExtended;
 using calc::TExtendedResult;
@@ -201,13 +204,6 @@ TOutcome Ours(const Counts& counts) {
     } catch (const calc::ECalcError& error) {
         return {{}, &typeid(error)};
     }
-}
-
-const std::type_info* FailureOf(calc::TFloatFlags flags) {
-    if (HasAny(flags, calc::TFloatFlags::Invalid)) return &typeid(calc::EInvalidOp);
-    if (HasAny(flags, calc::TFloatFlags::DivideByZero)) return &typeid(calc::EZeroDivide);
-    if (HasAny(flags, calc::TFloatFlags::Overflow)) return &typeid(calc::EOverflow);
-    return nullptr;
 }
 
 // Products and partial sums in x87 registers, each result stored to a double, the flags of
