@@ -109,13 +109,24 @@ TWin32Control::TWin32Control(TControl& control, TControlKind kind, const TContro
                              TFont font)
     : Control(control), Kind(kind), Designed(props.Bounds), Font(font), Width(props.Bounds.Width) {}
 
+namespace {
+
+// The designed place and size, scaled to the form's DPI, on the scrolled surface.
+RECT PlacedBox(const TWin32Form& form, const TWin32Control& control) {
+    const int left = Scaled(control.Designed.Left, form.Dpi) - form.Scroll.x;
+    const int top = Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y;
+    return {left, top, left + Scaled(control.Width, form.Dpi),
+            top + Scaled(control.Designed.Height, form.Dpi)};
+}
+
+}  // namespace
+
 void PlaceControl(TWin32Form& form, TWin32Control& control) {
     const HFONT font = FontFor(form, control.Font);
     SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowPos(control.Handle, nullptr, Scaled(control.Designed.Left, form.Dpi) - form.Scroll.x,
-                 Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y,
-                 Scaled(control.Width, form.Dpi), Scaled(control.Designed.Height, form.Dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT box = PlacedBox(form, control);
+    SetWindowPos(control.Handle, nullptr, box.left, box.top, box.right - box.left,
+                 box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(control.Handle, nullptr, TRUE);
 }
 
@@ -145,7 +156,7 @@ void TWin32Control::SetText(std::string_view text) {
 // Measured at the form's DPI, in logical pixels rounded up.
 int TWin32Control::TextWidth(std::string_view text) const {
     TWin32Form& form = FormOf(*this);
-    const LONG drawn = TextSize(Handle, FontFor(form, Font), Wide(text), 0).cx;
+    const LONG drawn = TextSize(FontFor(form, Font), Wide(text), 0).cx;
     const auto dpi = static_cast<LONG>(form.Dpi);
     return static_cast<int>((drawn * USER_DEFAULT_SCREEN_DPI + dpi - 1) / dpi);
 }
@@ -172,9 +183,13 @@ std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind
         std::make_unique<TWin32Control>(control, kind, props, props.Font.value_or(owner.Font()));
     const TWindowClass& windowClass = kClasses[static_cast<std::size_t>(kind)];
     const auto id = static_cast<INT_PTR>(owner.Controls().size() + 1);
+    TWin32Form& form = NativeOf(owner);
+    // Made in its place: placing it after would cost a move and a repaint for each.
+    const RECT box = PlacedBox(form, *native);
     native->Handle = CreateWindowExW(
-        windowClass.ExStyle, windowClass.Name, Wide(props.Text).c_str(), windowClass.Style, 0, 0, 0,
-        0, HandleOf(owner), reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+        windowClass.ExStyle, windowClass.Name, Wide(props.Text).c_str(), windowClass.Style,
+        box.left, box.top, box.right - box.left, box.bottom - box.top, form.Window,
+        reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
     if (native->Handle == nullptr) {
         ThrowLastError("CreateWindowExW");
     }
@@ -184,8 +199,9 @@ std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind
         SendMessageW(native->Handle, EM_LIMITTEXT, static_cast<WPARAM>(2 * props.MaxLength), 0);
         native->AcceptedText = Wide(props.Text);
     }
+    SendMessageW(native->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form, native->Font)),
+                 FALSE);
     InstallControlProc(*native);
-    PlaceControl(NativeOf(owner), *native);
     return native;
 }
 

@@ -85,9 +85,9 @@ void LayOutNotice(HWND dialog, const TNotice& notice, UINT dpi, const RECT* sugg
     GetMonitorInfoW(monitor, &screen);
     const RECT& work = screen.rcWork;
 
-    const SIZE text = TextSize(dialog, notice.Font, notice.Text, (work.right - work.left) / 2);
+    const SIZE text = TextSize(notice.Font, notice.Text, (work.right - work.left) / 2);
     const HFONT captionFont = MessageFont(dpi, true);
-    const int captionWidth = TextSize(dialog, captionFont, notice.Caption, 0).cx;
+    const int captionWidth = TextSize(captionFont, notice.Caption, 0).cx;
     DeleteObject(captionFont);
 
     const auto style = static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE));

@@ -317,9 +317,11 @@ std::string TWin32Form::Caption() const { return Utf8(WindowText(Window)); }
 // form's walk.
 void TWin32Form::Arrange(std::span<TNativeControl* const>,
                          std::span<TNativeControl* const> beneath) {
+    // A hidden window needs no repaint: its first showing paints it all.
+    const UINT redraw = IsWindowVisible(Window) ? 0 : SWP_NOREDRAW;
     for (TNativeControl* control : beneath) {
         SetWindowPos(static_cast<TWin32Control*>(control)->Handle, HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_DEFERERASE | redraw);
     }
     UpdateScrollBars(*this);
 }
@@ -385,15 +387,20 @@ std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props)
     const SIZE frame96 = FrameSize(USER_DEFAULT_SCREEN_DPI);
     native->DesignedClient = {props.Width - frame96.cx, props.Height - frame96.cy};
     // The place is the designed one in screen pixels at any DPI, as scaling it would push
-    // the window off smaller screens; the size follows the DPI.
+    // the window off smaller screens; the size follows the DPI. It is made at the size for
+    // the system's DPI, and sized again only if its monitor has another.
     const UINT dpi = GetDpiForSystem();
+    const SIZE frame = FrameSize(dpi);
     if (CreateWindowExW(kFormExStyle, kFormClass, Wide(props.Caption).c_str(), kFormStyle,
-                        props.Left, props.Top, Scaled(props.Width, dpi), Scaled(props.Height, dpi),
-                        nullptr, nullptr, GetModuleHandleW(nullptr), native.get()) == nullptr) {
+                        props.Left, props.Top, Scaled(native->DesignedClient.cx, dpi) + frame.cx,
+                        Scaled(native->DesignedClient.cy, dpi) + frame.cy, nullptr, nullptr,
+                        GetModuleHandleW(nullptr), native.get()) == nullptr) {
         ThrowLastError("CreateWindowExW");
     }
-    native->Dpi = GetDpiForWindow(native->Window);
-    ApplyDpi(*native, native->Dpi, nullptr);
+    native->Dpi = dpi;
+    if (const UINT windowDpi = GetDpiForWindow(native->Window); windowDpi != dpi) {
+        ApplyDpi(*native, windowDpi, nullptr);
+    }
     return native;
 }
 

@@ -42,15 +42,17 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width) {
-    HDC dc = GetDC(window);
+// On a memory DC: a window's DC gives the same sizes, but getting one is a round trip to
+// the window system for each measure.
+SIZE TextSize(HFONT font, const std::wstring& text, int width) {
+    HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = SelectObject(dc, font);
     RECT box{0, 0, width, 0};
     DrawTextW(
         dc, text.c_str(), static_cast<int>(text.size()), &box,
         DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
     SelectObject(dc, previous);
-    ReleaseDC(window, dc);
+    DeleteDC(dc);
     return {box.right, box.bottom};
 }
 

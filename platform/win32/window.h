@@ -20,7 +20,7 @@ namespace platform {
 /// Text for an API that stops at the first NUL: each NUL shows as U+2400.
 std::wstring WideForDisplay(std::string_view text);
 /// The text's box in `font` when word-wrapped at `width`, or its one line's size for 0.
-SIZE TextSize(HWND window, HFONT font, const std::wstring& text, int width);
+SIZE TextSize(HFONT font, const std::wstring& text, int width);
 /// Throws the thread's last Windows error, naming the call that failed.
 [[noreturn]] void ThrowLastError(const char* what);
 /// Characters (code points) of a UTF-16 text; a lone surrogate counts as one.
