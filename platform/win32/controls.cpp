@@ -28,9 +28,19 @@ constexpr std::array<TWindowClass, 4> kClasses{{
 
 TWin32Form& FormOf(const TWin32Control& control) { return NativeOf(control.Control.Owner()); }
 
-}  // namespace
+// The designed place and size, scaled to the form's DPI, on the scrolled surface.
+RECT PlacedBox(const TWin32Form& form, const TWin32Control& control) {
+    const int left = Scaled(control.Designed.Left, form.Dpi) - form.Scroll.x;
+    const int top = Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y;
+    return {left, top, left + Scaled(control.Width, form.Dpi),
+            top + Scaled(control.Designed.Height, form.Dpi)};
+}
 
-namespace {
+// The control's font at the form's DPI, without a repaint.
+void SetControlFont(TWin32Form& form, const TWin32Control& control) {
+    SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form, control.Font)),
+                 FALSE);
+}
 
 TTTOOLINFOW ToolOf(const TWin32Form& form, TWin32Control& control) {
     auto tool = Sized<TTTOOLINFOW>();
@@ -109,21 +119,8 @@ TWin32Control::TWin32Control(TControl& control, TControlKind kind, const TContro
                              TFont font)
     : Control(control), Kind(kind), Designed(props.Bounds), Font(font), Width(props.Bounds.Width) {}
 
-namespace {
-
-// The designed place and size, scaled to the form's DPI, on the scrolled surface.
-RECT PlacedBox(const TWin32Form& form, const TWin32Control& control) {
-    const int left = Scaled(control.Designed.Left, form.Dpi) - form.Scroll.x;
-    const int top = Scaled(control.Designed.Top, form.Dpi) - form.Scroll.y;
-    return {left, top, left + Scaled(control.Width, form.Dpi),
-            top + Scaled(control.Designed.Height, form.Dpi)};
-}
-
-}  // namespace
-
 void PlaceControl(TWin32Form& form, TWin32Control& control) {
-    const HFONT font = FontFor(form, control.Font);
-    SendMessageW(control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetControlFont(form, control);
     const RECT box = PlacedBox(form, control);
     SetWindowPos(control.Handle, nullptr, box.left, box.top, box.right - box.left,
                  box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -199,8 +196,7 @@ std::unique_ptr<TNativeControl> NewNativeControl(TControl& control, TControlKind
         SendMessageW(native->Handle, EM_LIMITTEXT, static_cast<WPARAM>(2 * props.MaxLength), 0);
         native->AcceptedText = Wide(props.Text);
     }
-    SendMessageW(native->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form, native->Font)),
-                 FALSE);
+    SetControlFont(form, *native);
     InstallControlProc(*native);
     return native;
 }
