@@ -29,6 +29,13 @@ SIZE FrameSize(UINT dpi) {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+// The designed client area scaled to `dpi`, with the frame at that DPI.
+SIZE OuterSize(const TWin32Form& form, UINT dpi) {
+    const SIZE frame = FrameSize(dpi);
+    return {Scaled(form.DesignedClient.cx, dpi) + frame.cx,
+            Scaled(form.DesignedClient.cy, dpi) + frame.cy};
+}
+
 TWin32Form& FormOf(HWND window) {
     return *reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
@@ -50,9 +57,8 @@ void ApplyDpi(TWin32Form& native, UINT dpi, const RECT* outer) {
         SetWindowPos(native.Window, nullptr, outer->left, outer->top, outer->right - outer->left,
                      outer->bottom - outer->top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        const SIZE frame = FrameSize(dpi);
-        SetWindowPos(native.Window, nullptr, 0, 0, Scaled(native.DesignedClient.cx, dpi) + frame.cx,
-                     Scaled(native.DesignedClient.cy, dpi) + frame.cy,
+        const SIZE size = OuterSize(native, dpi);
+        SetWindowPos(native.Window, nullptr, 0, 0, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
     PlaceControls(native);
@@ -390,10 +396,9 @@ std::unique_ptr<TNativeForm> NewNativeForm(TForm& form, const TFormProps& props)
     // the window off smaller screens; the size follows the DPI. It is made at the size for
     // the system's DPI, and sized again only if its monitor has another.
     const UINT dpi = GetDpiForSystem();
-    const SIZE frame = FrameSize(dpi);
+    const SIZE size = OuterSize(*native, dpi);
     if (CreateWindowExW(kFormExStyle, kFormClass, Wide(props.Caption).c_str(), kFormStyle,
-                        props.Left, props.Top, Scaled(native->DesignedClient.cx, dpi) + frame.cx,
-                        Scaled(native->DesignedClient.cy, dpi) + frame.cy, nullptr, nullptr,
+                        props.Left, props.Top, size.cx, size.cy, nullptr, nullptr,
                         GetModuleHandleW(nullptr), native.get()) == nullptr) {
         ThrowLastError("CreateWindowExW");
     }
